@@ -1,0 +1,82 @@
+# add_model_library(<identifier>
+#     TRAITS_DIR <dir with library_traits.h>
+#     SOURCES <model sources...>
+#     [GUID <guid>] [DESCRIPTION <modelDescription.xml template>]
+#     [EXTRA_EXPORTS <symbols...>] [LIBRARIES <libs...>] [DEFINITIONS <defs...>]
+#     [NO_FMU])
+#
+# Builds <identifier>.so from the runtime, the FMI layer and the model, with
+# every symbol hidden but the prefixed FMI functions (and EXTRA_EXPORTS), so
+# that two model libraries in one process never share state. Unless NO_FMU is
+# given, packs <build>/fmu/<identifier>.fmu.
+
+set(FMU_PLATFORM_FOLDER linux64)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(FMU_PLATFORM_FOLDER linux32)
+endif()
+set(FMU_OUTPUT_DIR ${PROJECT_BINARY_DIR}/fmu CACHE INTERNAL "where the FMUs are packed")
+
+function(fmu_hide_symbols target)
+  set_target_properties(${target} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_options(${target} PRIVATE -fno-gnu-unique)
+endfunction()
+
+function(add_model_library name)
+  cmake_parse_arguments(ARG "NO_FMU" "TRAITS_DIR;GUID;DESCRIPTION"
+                        "SOURCES;EXTRA_EXPORTS;LIBRARIES;DEFINITIONS" ${ARGN})
+
+  # The runtime goes in as a static archive, so a library links only the
+  # parts of it that its model calls.
+  add_library(${name}_runtime STATIC ${FMU_RUNTIME_SOURCES})
+  target_include_directories(${name}_runtime PUBLIC
+    ${PROJECT_SOURCE_DIR}/source ${PROJECT_SOURCE_DIR}/fmi ${ARG_TRAITS_DIR})
+  target_compile_definitions(${name}_runtime PUBLIC MODEL_IDENTIFIER=${name} ${ARG_DEFINITIONS})
+  fmu_hide_symbols(${name}_runtime)
+
+  add_library(${name} SHARED ${FMU_FMI_SOURCES} ${ARG_SOURCES})
+  if(ARG_GUID)
+    target_compile_definitions(${name} PRIVATE MODEL_GUID="${ARG_GUID}")
+  endif()
+  fmu_hide_symbols(${name})
+
+  set(exports "")
+  foreach(fn fmiGetModelTypesPlatform fmiGetVersion fmiInstantiateModel fmiFreeModelInstance
+             fmiSetDebugLogging fmiSetTime fmiSetContinuousStates fmiCompletedIntegratorStep
+             fmiSetReal fmiSetInteger fmiSetBoolean fmiSetString fmiInitialize
+             fmiGetDerivatives fmiGetEventIndicators fmiGetReal fmiGetInteger fmiGetBoolean
+             fmiGetString fmiEventUpdate fmiGetContinuousStates fmiGetNominalContinuousStates
+             fmiGetStateValueReferences fmiTerminate)
+    string(APPEND exports "    ${name}_${fn};\n")
+  endforeach()
+  foreach(sym ${ARG_EXTRA_EXPORTS})
+    string(APPEND exports "    ${sym};\n")
+  endforeach()
+  set(version_script ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+  file(WRITE ${version_script} "{\n  global:\n${exports}  local: *;\n};\n")
+
+  target_link_libraries(${name} PRIVATE ${name}_runtime ${ARG_LIBRARIES})
+  target_link_options(${name} PRIVATE
+    -Wl,--version-script=${version_script} -Wl,-Bsymbolic -Wl,--exclude-libs,ALL
+    -Wl,--no-undefined)
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
+    LINK_DEPENDS ${version_script})
+
+  if(NOT ARG_NO_FMU)
+    set(stage ${CMAKE_CURRENT_BINARY_DIR}/${name}_fmu)
+    set(fmu ${FMU_OUTPUT_DIR}/${name}.fmu)
+    configure_file(${ARG_DESCRIPTION} ${stage}/modelDescription.xml @ONLY)
+    add_custom_command(OUTPUT ${fmu}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/binaries/${FMU_PLATFORM_FOLDER} ${FMU_OUTPUT_DIR}
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${name}> ${stage}/binaries/${FMU_PLATFORM_FOLDER}/
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${fmu}
+      COMMAND ${CMAKE_COMMAND} -E chdir ${stage}
+              ${CMAKE_COMMAND} -E tar cf ${fmu} --format=zip modelDescription.xml binaries
+      DEPENDS ${name} ${stage}/modelDescription.xml
+      COMMENT "Packing ${name}.fmu")
+    add_custom_target(${name}_fmu ALL DEPENDS ${fmu})
+  endif()
+endfunction()
