@@ -1,0 +1,10 @@
+// Exported names: "<modelIdentifier>_<fmi function>", with C linkage and
+// default visibility; everything else in a model library stays hidden.
+#pragma once
+
+#include "fmi_me.h"
+
+#define FMI_PASTE2(a, b) a##_##b
+#define FMI_PASTE(a, b) FMI_PASTE2(a, b)
+#define FMI_NAME(name) FMI_PASTE(MODEL_IDENTIFIER, name)
+#define FMI_EXPORT extern "C" __attribute__((visibility("default")))

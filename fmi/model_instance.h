@@ -1,0 +1,46 @@
+// The FMI layer's record behind fmiComponent, and the one live instance.
+#pragma once
+
+#include <cstddef>
+
+#include "fmi_me.h"
+#include "result_recorder.h"
+
+struct ModelInstance {
+  char *instanceName;
+  fmiBoolean loggingOn;
+  size_t nx;  // continuous states
+  size_t ni;  // event indicators: two per relation
+  double *X;
+  double *DP;
+  double *F;
+  double *U;
+  double *Y;
+  double *W;
+  double *Z;
+  double *nominal;
+  fmiCallbackLogger logger;
+  fmiCallbackAllocateMemory allocateMemory;
+  fmiCallbackFreeMemory freeMemory;
+  double time;
+  int computedLevel;
+  char pendingText[256];
+  char *pendingEnd;
+  int initialized;
+  int resultRecorderOn;
+  ResultRecorderState resultRecorderState;
+  double lastRowTime;
+  double *DUSER;
+  int *IUSER;
+  // Vector lengths for the value-reference check, as dimensions_ reports them.
+  size_t parameterCount, inputCount, outputCount, auxiliaryCount;
+};
+
+extern ModelInstance *liveInstance;
+
+// The instance behind c, or null when c is not the live instance: every
+// export refuses a foreign or stale component instead of touching it.
+ModelInstance *checkedInstance(fmiComponent c);
+
+// Evaluates the model at the given demand; returns QiErr.
+int evaluateModel(ModelInstance *instance, int demand);
