@@ -8,6 +8,7 @@
 #include "logger_bridge.h"
 #include "model_contract.h"
 #include "model_instance.h"
+#include "modelica_line_cache.h"
 #include "runtime_context.h"
 
 #ifndef MODEL_GUID
@@ -162,6 +163,7 @@ FMI_EXPORT void FMI_NAME(fmiFreeModelInstance)(fmiComponent c) {
   if constexpr (traits::logsLifecycle) logLayerMessage(m, m->instanceName, fmiOK, "Freeing instance");
   if (m->resultRecorderOn) resultRecorderClose(m);
   releaseInstance(m);
+  ModelicaInternal_closeCachedFile();
   liveInstance = nullptr;
 }
 

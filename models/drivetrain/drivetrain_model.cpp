@@ -3,6 +3,7 @@
 // three pieces over the runtime's contract; no relations, no events.
 #include "messages.h"
 #include "model_contract.h"
+#include "modelica_line_cache.h"
 #include "runtime_context.h"
 
 namespace {
@@ -193,4 +194,5 @@ void modelClearData() {
   relationSlots[0] = RelationSlot{};
   preValueTime = previousPreValueTime = -1e33;
   freeContextBlocks();
+  ModelicaInternal_closeCachedFile();
 }
