@@ -2,6 +2,7 @@
 // crossing sign, the iteration request and the logged lines.
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ const RelationCase cases[] = {
     {"initial, offset mode, switch: logged", 0, 0, 0, -eps, 1, 1, 0, both, 1.0, 0,
      1, -eps, -eps, 0, {became("true", "1")}},
 };
+
+void PrintTo(const RelationCase &c, std::ostream *out) { *out << c.what; }
 
 class EvaluateRelation : public ::testing::TestWithParam<RelationCase> {};
 

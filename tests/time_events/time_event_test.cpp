@@ -117,9 +117,10 @@ TEST(SampleChecked, FindsTheInstantWithoutSteppingThroughThePast) {
     const int hit = sampleChecked(c.time, c.start, c.interval, 1, 0, 1);
     EXPECT_EQ(hit, 1) << c.time << " " << c.interval;
     EXPECT_GT(c.start + c.interval * sampleSlot(1).next, c.time) << c.interval;
-    if (std::isfinite(c.start + c.interval * sampleSlot(1).next) && c.interval > 1e-9)
+    if (std::isfinite(c.start + c.interval * sampleSlot(1).next) && c.interval > 1e-9) {
       EXPECT_LE(c.start + c.interval * (sampleSlot(1).next - 1),
                 c.time + std::fabs(c.time) * 5e-14);
+    }
   }
 }
 
@@ -153,7 +154,9 @@ TEST(SampleUnchecked, AdvancesItsOwnCounter) {
     sampleSlot(9).started = 1;
     EXPECT_EQ(sampleSlot(9).counter, c.counter) << c.time;
     EXPECT_EQ(sampleSlot(9).next, c.counter) << c.time;
-    if (c.event) EXPECT_EQ(work.next(), c.registered) << c.time;
+    if (c.event) {
+      EXPECT_EQ(work.next(), c.registered) << c.time;
+    }
   }
 }
 
