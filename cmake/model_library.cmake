@@ -37,7 +37,16 @@ function(add_model_library name)
   target_compile_definitions(${name}_runtime PUBLIC MODEL_IDENTIFIER=${name} ${ARG_DEFINITIONS})
   fmu_hide_symbols(${name}_runtime)
 
-  add_library(${name} SHARED ${FMU_FMI_SOURCES} ${ARG_SOURCES})
+  # An extra export that the runtime defines lives in source/exports/<symbol>.cpp
+  # and is compiled into the library itself: nothing of the runtime archive
+  # is ever exported (--exclude-libs).
+  set(export_sources "")
+  foreach(sym ${ARG_EXTRA_EXPORTS})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/source/exports/${sym}.cpp)
+      list(APPEND export_sources ${PROJECT_SOURCE_DIR}/source/exports/${sym}.cpp)
+    endif()
+  endforeach()
+  add_library(${name} SHARED ${FMU_FMI_SOURCES} ${ARG_SOURCES} ${export_sources})
   if(ARG_GUID)
     target_compile_definitions(${name} PRIVATE MODEL_GUID="${ARG_GUID}")
   endif()
