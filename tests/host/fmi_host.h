@@ -194,6 +194,12 @@ struct SimulationResult {
 SimulationResult simulate(const FmiFunctions& fmi, fmiComponent c, size_t nx, size_t ni,
                           const SimulationOptions& options, const StepObserver& observer = {});
 
+// The same for an instance the caller has initialised (and may have given
+// new states since): `initialEvents` is what its fmiInitialize reported.
+SimulationResult simulateFrom(const FmiFunctions& fmi, fmiComponent c, size_t nx, size_t ni,
+                              const fmiEventInfo& initialEvents, const SimulationOptions& options,
+                              const StepObserver& observer = {});
+
 const char* statusName(fmiStatus status);
 
 }  // namespace fmihost

@@ -24,7 +24,8 @@ class Run {
         outputs_(options.outputs.size()) {}
   ~Run();
 
-  SimulationResult run();
+  // Initialises the instance first unless `initialEvents` is given.
+  SimulationResult run(const fmiEventInfo* initialEvents);
 
  private:
   static int rhs(sunrealtype t, N_Vector y, N_Vector ydot, void* self);
@@ -164,15 +165,18 @@ bool Run::createIntegrator(double t) {
   return ok || fail("cannot set up CVODE: " + cvodeMessage_);
 }
 
-SimulationResult Run::run() {
+SimulationResult Run::run(const fmiEventInfo* initialEvents) {
   double t = options_.startTime;
   result_.endTime = t;
-  if (!check(fmi_.fmiSetTime(c_, t), "fmiSetTime", t) ||
-      !check(fmi_.fmiInitialize(c_, options_.toleranceControlled, options_.relativeTolerance,
-                                &eventInfo_),
-             "fmiInitialize", t) ||
-      !createIntegrator(t))
+  if (initialEvents) {
+    eventInfo_ = *initialEvents;
+  } else if (!check(fmi_.fmiSetTime(c_, t), "fmiSetTime", t) ||
+             !check(fmi_.fmiInitialize(c_, options_.toleranceControlled,
+                                       options_.relativeTolerance, &eventInfo_),
+                    "fmiInitialize", t)) {
     return result_;
+  }
+  if (!createIntegrator(t)) return result_;
   if (!eventInfo_.iterationConverged &&
       (!eventIteration(t) || CVodeReInit(cvode_, t, y_) != CV_SUCCESS))
     return result_;
@@ -224,7 +228,14 @@ SimulationResult Run::run() {
 SimulationResult simulate(const FmiFunctions& fmi, fmiComponent c, size_t nx, size_t ni,
                           const SimulationOptions& options, const StepObserver& observer) {
   Run run(fmi, c, nx, ni, options, observer);
-  return run.run();
+  return run.run(nullptr);
+}
+
+SimulationResult simulateFrom(const FmiFunctions& fmi, fmiComponent c, size_t nx, size_t ni,
+                              const fmiEventInfo& initialEvents, const SimulationOptions& options,
+                              const StepObserver& observer) {
+  Run run(fmi, c, nx, ni, options, observer);
+  return run.run(&initialEvents);
 }
 
 }  // namespace fmihost
