@@ -1,11 +1,20 @@
 #include "scripted_model.h"
 
+#include "messages.h"
+
+namespace {
+RuntimeCalls runtimeCalls() {
+  return {printLine, printLinePart, modelTerminate, modelFatalError, &iterateAgain, &eventFlag,
+          &eventIterationRound, relationSlots};
+}
+}  // namespace
+
 ScriptedModel &scriptedModel() {
-  static ScriptedModel model;
+  static ScriptedModel model{.runtime = runtimeCalls()};
   return model;
 }
 
-void resetScriptedModel() { scriptedModel() = ScriptedModel{}; }
+void resetScriptedModel() { scriptedModel() = ScriptedModel{.runtime = runtimeCalls()}; }
 
 const int discreteCount = 1;
 double discreteStored[1];
@@ -25,6 +34,7 @@ int modelEquations(DSBLOCK_PARAMS) {
   (void)XD, (void)IP, (void)LP, (void)LUSER;
   ScriptedModel &m = scriptedModel();
   ++m.evaluations;
+  m.demands.push_back(*demand);
   if (m.equations) m.equations(demand, computedLevel, time, X, U, DP, F, Y, W, Z, DUSER, IUSER, QiErr);
   if (modelStatus != 0 && *QiErr == 0) *QiErr = modelStatus;
   return 0;

@@ -4,8 +4,23 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "model_contract.h"
+
+// Runtime entries a script may call; filled in by the library that carries
+// the runtime, so a script compiled in a test program reaches the runtime of
+// the model library it drives.
+struct RuntimeCalls {
+  void (*printLine)(const char *text);
+  void (*printLinePart)(const char *text);
+  void (*modelTerminate)(const char *reason);
+  void (*modelFatalError)(const char *message);
+  int *iterateAgain;
+  int *eventFlag;
+  int *eventIterationRound;
+  RelationSlot *relationSlots;
+};
 
 struct ScriptedModel {
   int states = 0, inputs = 0, outputs = 0, auxiliaries = 0, parameters = 0;
@@ -16,7 +31,9 @@ struct ScriptedModel {
                      int *IUSER, int *QiErr)>
       equations;
   std::function<void(double *X, double *DP)> startValues;
-  int evaluations = 0;  // number of modelEquations calls
+  int evaluations = 0;        // number of modelEquations calls
+  std::vector<int> demands;   // the demand of every call
+  RuntimeCalls runtime{};
 };
 
 constexpr int scriptedMaxRelations = 64;
