@@ -7,6 +7,9 @@
 //       fmu.description().numberOfContinuousStates,
 //       fmu.description().numberOfEventIndicators, options, observer);
 //
+// Benchmarks open once and call the bound functions directly:
+//   fmu.fmi().fmiSetTime(inst.get(), t); fmu.fmi().fmiGetDerivatives(...);
+//
 // The host's callbacks (logger, allocateMemory, freeMemory) are process-wide,
 // because the FMI allocation callbacks carry no context: tests read the
 // recorded log and the memory counters through the functions below.
@@ -189,8 +192,11 @@ struct SimulationResult {
 
 // Initialises the instance (fmiSetTime, fmiInitialize) and integrates it with
 // CVODE (BDF, dense Newton) to options.stopTime, handling time, state and
-// step events. `observer` sees the initial point, every accepted step and
-// the point after every event. The caller terminates and frees the instance.
+// step events. `observer` sees the initial point, every accepted step and,
+// at an event, the point after it (kind event, same time as the step that
+// reached it). The run ends at stopTime, at a terminate request, or at the
+// first call that returns more than fmiWarning. The caller terminates and
+// frees the instance.
 SimulationResult simulate(const FmiFunctions& fmi, fmiComponent c, size_t nx, size_t ni,
                           const SimulationOptions& options, const StepObserver& observer = {});
 

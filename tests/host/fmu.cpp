@@ -27,7 +27,10 @@ Fmu::~Fmu() {
 
 bool Fmu::open(const std::string& path, const std::string& identifier) {
   error_.clear();
+  library_.unload();
   std::error_code fsError;
+  if (!temporaryFolder_.empty()) std::filesystem::remove_all(temporaryFolder_, fsError);
+  temporaryFolder_.clear();
   if (std::filesystem::is_directory(path, fsError)) {
     folder_ = path;
   } else {

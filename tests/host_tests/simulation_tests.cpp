@@ -187,16 +187,20 @@ TEST(Simulation, AFailingCallEndsTheRunWithItsName) {
       {"status fmiCompletedIntegratorStep 2 error\n", "fmiCompletedIntegratorStep returned fmiError"},
       {"status fmiGetReal 1 error\n", "fmiGetReal returned fmiError at t = 0"},
       {"status fmiSetContinuousStates 3 error\n", "fmiSetContinuousStates returned fmiError"},
+      {"status fmiGetDerivatives * discard\n", "CVODE failed at t = 0.000000: CVode: "},
+      {"", "too many steps or events before t = "},
   };
   for (const auto& c : cases) {
     FakeScript script(std::string(baseScript) + c.directive);
     SimulationOptions options;
     options.outputs = {0};
+    options.maxStep = 0.01;
+    options.maxSteps = 60;  // reaches the first events, not the end
     FakeRun run = simulateFake(script, 1, 1, options);
     EXPECT_FALSE(run.result.ok) << c.directive;
     EXPECT_NE(run.result.error.find(c.error), std::string::npos)
         << c.directive << run.result.error;
-    EXPECT_GE(run.result.worstStatus, fmiError);
+    EXPECT_FALSE(run.result.terminated);
   }
 }
 
@@ -207,4 +211,24 @@ TEST(Simulation, DiscardedDerivativesMakeTheIntegratorRetry) {
   ASSERT_TRUE(run.result.ok) << run.result.error;
   EXPECT_EQ(run.result.worstStatus, fmiDiscard);
   EXPECT_NEAR(run.steps.back().states[0], 3.0, 1e-9);
+}
+
+// A host that initialises the instance itself hands over what fmiInitialize
+// reported: its pending time event is kept.
+TEST(Simulation, SimulateFromAnInstanceTheCallerInitialised) {
+  FakeScript script(baseScript);
+  ModelLibrary library;
+  ASSERT_TRUE(library.load(FAKE_FMU_LIBRARY, "FakeFmu"));
+  Instance instance(library.fmi(), "sim", fakeGuid, false);
+  fmiEventInfo events{};
+  ASSERT_EQ(library.fmi().fmiInitialize(instance.get(), fmiFalse, 0, &events), fmiOK);
+  const double x = 5;
+  library.fmi().fmiSetContinuousStates(instance.get(), &x, 1);
+  SimulationResult result = simulateFrom(library.fmi(), instance.get(), 1, 1, events, {});
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.timeEvents, (std::vector<double>{0.25, 0.75}));
+  EXPECT_EQ(script.calls("fmiInitialize").size(), 1u);
+  double end = 0;
+  library.fmi().fmiGetContinuousStates(instance.get(), &end, 1);
+  EXPECT_NEAR(end, 7.0, 1e-9);
 }
