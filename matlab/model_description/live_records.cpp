@@ -11,9 +11,10 @@
 #include "model_description.h"
 
 namespace {
+// Never destroyed: readers may unregister from their own exit handlers.
 std::set<const ModelDescription*>& liveRecords() {
-  static std::set<const ModelDescription*> records;
-  return records;
+  static auto* records = new std::set<const ModelDescription*>;
+  return *records;
 }
 }  // namespace
 

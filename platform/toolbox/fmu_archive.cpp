@@ -1,0 +1,164 @@
+#include "fmu_archive.h"
+
+#include <zip.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// No FMU of ours comes near this; it stops an archive that inflates without end.
+constexpr std::uint64_t maxExtractedBytes = std::uint64_t{1} << 30;
+
+struct ZipCloser {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct ZipFileCloser {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+// Relative, and never above the folder: no leading separator, no drive
+// letter, no ".." component (either separator counts, as on Windows).
+bool isSafeEntryName(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+  if (name.size() >= 2 && name[1] == ':') return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string zipErrorText(int code) {
+  zip_error_t e;
+  zip_error_init_with_code(&e, code);
+  std::string text = zip_error_strerror(&e);
+  zip_error_fini(&e);
+  return text;
+}
+
+bool extractEntry(zip_t* archive, zip_uint64_t index, const std::string& name,
+                  zip_uint64_t size, const fs::path& target, std::string& error) {
+  std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(archive, index, 0));
+  if (!in) {
+    error = "cannot read the entry \"" + name + "\": " + zip_strerror(archive);
+    return false;
+  }
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    error = "cannot write \"" + target.string() + "\"";
+    return false;
+  }
+  std::vector<char> buffer(1 << 16);
+  zip_uint64_t total = 0;
+  for (;;) {
+    const zip_int64_t got = zip_fread(in.get(), buffer.data(), buffer.size());
+    if (got < 0) {
+      error = "the entry \"" + name + "\" is damaged: " + zip_file_strerror(in.get());
+      return false;
+    }
+    if (got == 0) break;
+    total += static_cast<zip_uint64_t>(got);
+    if (total > size) {
+      error = "the entry \"" + name + "\" is larger than the archive says";
+      return false;
+    }
+    out.write(buffer.data(), got);
+  }
+  if (total != size) {
+    error = "the entry \"" + name + "\" is truncated";
+    return false;
+  }
+  out.close();
+  if (!out) {
+    error = "cannot write \"" + target.string() + "\"";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+fs::path make_working_folder(std::string& error) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/fmu_XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) {
+    error = "cannot create a working folder from \"" + pattern + "\"";
+    return {};
+  }
+  return fs::path(name.data());
+}
+
+bool extract_fmu(const std::string& archivePath, const fs::path& folder, std::string& error) {
+  int code = 0;
+  std::unique_ptr<zip_t, ZipCloser> archive(
+      zip_open(archivePath.c_str(), ZIP_RDONLY, &code));
+  if (!archive) {
+    error = "not a readable zip archive (" + zipErrorText(code) + ")";
+    return false;
+  }
+  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  std::uint64_t total = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+        (st.valid & (ZIP_STAT_NAME | ZIP_STAT_SIZE)) != (ZIP_STAT_NAME | ZIP_STAT_SIZE)) {
+      error = "cannot read the archive's directory: " + std::string(zip_strerror(archive.get()));
+      return false;
+    }
+    const std::string name = st.name;
+    if (!isSafeEntryName(name)) {
+      error = "the entry \"" + name + "\" would be written outside the working folder";
+      return false;
+    }
+    total += st.size;
+    if (total > maxExtractedBytes) {
+      error = "the archive unpacks to more than 1 GiB";
+      return false;
+    }
+    const fs::path target = folder / fs::path(name);
+    std::error_code ec;
+    const bool isDirectory = name.back() == '/' || name.back() == '\\';
+    fs::create_directories(isDirectory ? target : target.parent_path(), ec);
+    if (ec) {
+      error = "cannot create a folder for \"" + name + "\": " + ec.message();
+      return false;
+    }
+    if (!isDirectory &&
+        !extractEntry(archive.get(), static_cast<zip_uint64_t>(i), name, st.size, target, error))
+      return false;
+  }
+  return true;
+}
+
+bool read_text_file(const fs::path& file, std::size_t limit, std::string& text, std::string& error) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (ec) {
+    error = "cannot read \"" + file.filename().string() + "\"";
+    return false;
+  }
+  if (size > limit) {
+    error = "\"" + file.filename().string() + "\" is too large";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  text.assign(static_cast<std::size_t>(size), '\0');
+  if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
+    error = "cannot read \"" + file.filename().string() + "\"";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,20 @@
+// Unzipping an FMU into a working folder of its own.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// A new, empty folder of this process in the temporary directory (TMPDIR,
+// else /tmp). Empty path with `error` set on failure.
+std::filesystem::path make_working_folder(std::string& error);
+
+// Extracts every entry of the archive into `folder`. An entry whose name is
+// absolute or climbs out with "..", an archive that is not a readable zip,
+// a damaged entry, or more than the size limit in all fails with `error`
+// set; the caller removes the folder then.
+bool extract_fmu(const std::string& archive, const std::filesystem::path& folder,
+                 std::string& error);
+
+// The whole text of a file, refused when larger than `limit` bytes.
+bool read_text_file(const std::filesystem::path& file, std::size_t limit, std::string& text,
+                    std::string& error);
