@@ -1,0 +1,173 @@
+// Reading an FMU archive: extraction into a working folder of its own,
+// refusal of entries that would land outside it, and no leftovers when
+// anything fails.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fmu_reader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string goodXml =
+    R"(<fmiModelDescription modelIdentifier="M" guid="{g}"><ModelVariables>)"
+    R"(<ScalarVariable name="x" valueReference="1"><Real/></ScalarVariable>)"
+    R"(</ModelVariables></fmiModelDescription>)";
+const std::string libraryBytes(200, 'L');
+
+struct Entry {
+  std::string name;
+  std::string data;  // ignored for folder entries (names ending in '/')
+};
+
+void writeZip(const fs::path& file, const std::vector<Entry>& entries) {
+  int err = 0;
+  zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  ASSERT_NE(z, nullptr);
+  for (const Entry& e : entries) {
+    if (e.name.back() == '/') {
+      ASSERT_GE(zip_dir_add(z, e.name.c_str(), ZIP_FL_ENC_UTF_8), 0);
+      continue;
+    }
+    zip_source_t* s = zip_source_buffer(z, e.data.data(), e.data.size(), 0);
+    const zip_int64_t index = zip_file_add(z, e.name.c_str(), s, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(index, 0) << e.name;
+    zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+  }
+  ASSERT_EQ(zip_close(z), 0);
+}
+
+std::string readBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class Archive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "archive_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    work = root / "work dir";
+    fs::create_directories(work);
+    setenv("TMPDIR", work.c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  bool workIsEmpty() const { return fs::is_empty(work); }
+
+  std::vector<Entry> goodEntries() const {
+    return {{"modelDescription.xml", goodXml},
+            {"binaries/", ""},
+            {"binaries/linux64/M.so", libraryBytes},
+            {"documentation/index.html", "<html/>"}};
+  }
+
+  fs::path root;
+  fs::path work;
+};
+
+TEST_F(Archive, UnzipsIntoANewFolderAndParses) {
+  const fs::path fmu = root / "dir with spaces" / "\xC3\xBCn\xC3\xAF" / "M.fmu";
+  fs::create_directories(fmu.parent_path());
+  writeZip(fmu, goodEntries());
+
+  FmuReading first;
+  FmuReading second;
+  std::string error;
+  ASSERT_TRUE(read_fmu(fmu.string(), first, error)) << error;
+  ASSERT_TRUE(read_fmu(fmu.string(), second, error)) << error;
+  EXPECT_NE(first.folder, second.folder);
+  EXPECT_EQ(first.folder.parent_path(), work);
+  EXPECT_EQ(readBytes(first.folder / "binaries/linux64/M.so"), libraryBytes);
+  EXPECT_TRUE(fs::is_regular_file(first.folder / "documentation/index.html"));
+  set_name_tables(first.description->record());
+  EXPECT_STREQ(get_attribute(first.description->record()->root, att_modelIdentifier), "M");
+}
+
+TEST_F(Archive, RefusesEntriesOutsideTheWorkingFolder) {
+  const fs::path outside = root / "outside";
+  const std::string names[] = {
+      "../evil", "binaries/../../evil", "..\\evil", "a\\..\\..\\evil",
+      (outside / "evil").string(), "\\evil", "C:/evil", "..",
+  };
+  for (const std::string& name : names) {
+    std::vector<Entry> entries = goodEntries();
+    entries.push_back({name, "x"});
+    const fs::path fmu = root / "bad.fmu";
+    writeZip(fmu, entries);
+    FmuReading reading;
+    std::string error;
+    EXPECT_FALSE(read_fmu(fmu.string(), reading, error)) << name;
+    EXPECT_NE(error.find("outside the working folder"), std::string::npos) << name << ": " << error;
+    EXPECT_TRUE(workIsEmpty()) << name;
+    EXPECT_FALSE(fs::exists(root / "evil")) << name;
+    EXPECT_FALSE(fs::exists(outside)) << name;
+  }
+}
+
+TEST_F(Archive, BadArchivesFailCleanly) {
+  const fs::path good = root / "good.fmu";
+  writeZip(good, goodEntries());
+  const std::string goodBytes = readBytes(good);
+  std::string damaged = goodBytes;
+  damaged[damaged.find(libraryBytes) + 10] = 'X';  // the stored bytes no longer match their CRC
+
+  auto withXml = [&](const std::string& xml) {
+    std::vector<Entry> entries = goodEntries();
+    entries[0].data = xml;
+    return entries;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;                // written as the file when entries is empty
+    std::vector<Entry> entries;
+    const char* expectedError;
+  };
+  const Case cases[] = {
+      {"text file", "just text", {}, "not a readable zip archive"},
+      {"empty file", "", {}, "not a readable zip archive"},
+      {"truncated", goodBytes.substr(0, goodBytes.size() / 2), {}, "not a readable zip archive"},
+      {"damaged entry", damaged, {}, "damaged"},
+      {"no description", "", {{"binaries/linux64/M.so", "x"}}, "no modelDescription.xml"},
+      {"malformed XML", "", withXml("<fmiModelDescription"), "modelDescription.xml: malformed XML"},
+      {"hostile XML", "", withXml("<!DOCTYPE a [<!ENTITY b \"c\">]><fmiModelDescription/>"),
+       "document type declaration"},
+      {"identifier with a path", "", withXml(R"(<fmiModelDescription modelIdentifier="../M" guid="g"/>)"),
+       "modelIdentifier is missing or not a C identifier"},
+      {"no identifier", "", withXml(R"(<fmiModelDescription guid="g"/>)"), "modelIdentifier"},
+      {"no guid", "", withXml(R"(<fmiModelDescription modelIdentifier="M"/>)"), "guid is missing"},
+  };
+  for (const Case& c : cases) {
+    const fs::path fmu = root / "case.fmu";
+    if (c.entries.empty()) {
+      writeBytes(fmu, c.bytes);
+    } else {
+      writeZip(fmu, c.entries);
+    }
+    FmuReading reading;
+    std::string error;
+    EXPECT_FALSE(read_fmu(fmu.string(), reading, error)) << c.what;
+    EXPECT_NE(error.find(c.expectedError), std::string::npos) << c.what << ": " << error;
+    EXPECT_TRUE(workIsEmpty()) << c.what;
+  }
+
+  FmuReading reading;
+  std::string error;
+  EXPECT_FALSE(read_fmu((root / "missing.fmu").string(), reading, error));
+  EXPECT_TRUE(workIsEmpty());
+}
+
+}  // namespace
