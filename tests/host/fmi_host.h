@@ -201,7 +201,8 @@ SimulationResult simulate(const FmiFunctions& fmi, fmiComponent c, size_t nx, si
                           const SimulationOptions& options, const StepObserver& observer = {});
 
 // The same for an instance the caller has initialised (and may have given
-// new states since): `initialEvents` is what its fmiInitialize reported.
+// new states since), from options.startTime: `initialEvents` is what its
+// fmiInitialize reported.
 SimulationResult simulateFrom(const FmiFunctions& fmi, fmiComponent c, size_t nx, size_t ni,
                               const fmiEventInfo& initialEvents, const SimulationOptions& options,
                               const StepObserver& observer = {});
