@@ -136,7 +136,6 @@ const char* get_description(const ModelDescription* md, const XmlElement* scalar
   const char* own = get_attribute(scalarVariable, att_description);
   if (own != nullptr) return own;
   if (scalarVariable == nullptr) return nullptr;
-  const XmlElement* type =
-      find_type(md, get_attribute(scalarVariable->typeSpec, att_declaredType));
+  const XmlElement* type = find_type(md, get_attribute(scalarVariable->typeSpec, att_declaredType));
   return get_attribute(type, att_description);
 }

@@ -8,6 +8,8 @@
 // this process (see model_description_from_cptr).
 #pragma once
 
+#include <cstddef>
+
 extern "C" {
 
 // Element codes: index into the element-name table. 20 to 24 are also the
@@ -69,6 +71,14 @@ struct ModelDescription {
   const char* const* attributeNames;   // 10: attributeCount texts
   const char* const* enumValueNames;   // 11: enumValueCount texts
 };
+
+// The word layout the block reads, in pointer-sized slots.
+static_assert(sizeof(XmlElement) == 4 * sizeof(void*));
+static_assert(sizeof(ModelDescription) == 12 * sizeof(void*));
+static_assert(offsetof(ModelDescription, typeDefinitions) == 4 * sizeof(void*));
+static_assert(offsetof(ModelDescription, modelVariables) == 7 * sizeof(void*));
+static_assert(offsetof(ModelDescription, elementNames) == 9 * sizeof(void*));
+static_assert(offsetof(ModelDescription, enumValueNames) == 11 * sizeof(void*));
 
 // The standard name tables; a reader points its records at these.
 extern const char* const standardElementNames[elementCount];

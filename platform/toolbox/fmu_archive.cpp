@@ -46,8 +46,8 @@ std::string zipErrorText(int code) {
   return text;
 }
 
-bool extractEntry(zip_t* archive, zip_uint64_t index, const std::string& name,
-                  zip_uint64_t size, const fs::path& target, std::string& error) {
+bool extractEntry(zip_t* archive, zip_uint64_t index, const std::string& name, zip_uint64_t size,
+                  const fs::path& target, std::string& error) {
   std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(archive, index, 0));
   if (!in) {
     error = "cannot read the entry \"" + name + "\": " + zip_strerror(archive);
@@ -102,8 +102,7 @@ fs::path make_working_folder(std::string& error) {
 
 bool extract_fmu(const std::string& archivePath, const fs::path& folder, std::string& error) {
   int code = 0;
-  std::unique_ptr<zip_t, ZipCloser> archive(
-      zip_open(archivePath.c_str(), ZIP_RDONLY, &code));
+  std::unique_ptr<zip_t, ZipCloser> archive(zip_open(archivePath.c_str(), ZIP_RDONLY, &code));
   if (!archive) {
     error = "not a readable zip archive (" + zipErrorText(code) + ")";
     return false;
@@ -143,7 +142,8 @@ bool extract_fmu(const std::string& archivePath, const fs::path& folder, std::st
   return true;
 }
 
-bool read_text_file(const fs::path& file, std::size_t limit, std::string& text, std::string& error) {
+bool read_text_file(const fs::path& file, std::size_t limit, std::string& text,
+                    std::string& error) {
   std::error_code ec;
   const auto size = fs::file_size(file, ec);
   if (ec) {

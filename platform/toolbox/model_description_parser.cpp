@@ -65,7 +65,8 @@ class Parser {
     const int parent = depth == 0 ? -1 : open_.back().code;
     XmlElement* element = nullptr;
     if (depth == 0) {
-      if (code != elm_fmiModelDescription) return fail("the root element is not fmiModelDescription");
+      if (code != elm_fmiModelDescription)
+        return fail("the root element is not fmiModelDescription");
       element = root_ = keep(code, attributes);
       out_.record()->root = root_;
     } else if (depth == 1 && code == elm_DefaultExperiment) {

@@ -44,9 +44,9 @@ const FieldOf experimentNumbers[] = {
     {"stopTime", att_stopTime},
     {"tolerance", att_tolerance},
 };
-const char* const variableFields[] = {"name",     "valueReference", "description",
-                                      "causality", "variability",   "alias",
-                                      "type",     "declaredType",   "start"};
+const char* const variableFields[] = {"name",      "valueReference", "description",
+                                      "causality", "variability",    "alias",
+                                      "type",      "declaredType",   "start"};
 
 // Kept for the blocks; never destroyed by static teardown, only by releaseAll.
 std::vector<std::unique_ptr<ParsedModelDescription>>& liveDescriptions() {
@@ -61,7 +61,9 @@ constexpr int countOf(const T (&)[N]) {
   return static_cast<int>(N);
 }
 
-mxArray* textOrEmpty(const char* text) { return text != nullptr ? mxCreateString(text) : mxCreateString(""); }
+mxArray* textOrEmpty(const char* text) {
+  return text != nullptr ? mxCreateString(text) : mxCreateString("");
+}
 
 // A number attribute: [] when absent, an error when it is not a number.
 bool number(const XmlElement* element, const FieldOf& f, mxArray** out, std::string& error) {
@@ -93,7 +95,8 @@ const char* enumText(const XmlElement* v, int code) {
 bool buildVariables(ModelDescription* md, mxArray** out, std::string& error) {
   int count = 0;
   for (XmlElement** v = md->modelVariables; v != nullptr && *v != nullptr; ++v) ++count;
-  mxArray* vars = mxCreateStructMatrix(1, count, countOf(variableFields), const_cast<const char**>(variableFields));
+  mxArray* vars = mxCreateStructMatrix(1, count, countOf(variableFields),
+                                       const_cast<const char**>(variableFields));
   for (int i = 0; i < count; ++i) {
     const XmlElement* v = md->modelVariables[i];
     const char* name = get_name(v);
@@ -113,7 +116,8 @@ bool buildVariables(ModelDescription* md, mxArray** out, std::string& error) {
     mxSetField(vars, i, "alias", textOrEmpty(enumText(v, att_alias)));
     mxSetField(vars, i, "type", mxCreateString(standardElementNames[v->typeSpec->type]));
     mxSetField(vars, i, "declaredType", textOrEmpty(get_attribute(v->typeSpec, att_declaredType)));
-    mxSetField(vars, i, "start", start != nullptr ? mxCreateString(start) : mxCreateDoubleMatrix(0, 0, mxREAL));
+    mxSetField(vars, i, "start",
+               start != nullptr ? mxCreateString(start) : mxCreateDoubleMatrix(0, 0, mxREAL));
   }
   *out = vars;
   return true;
@@ -127,7 +131,8 @@ bool buildModelData(const FmuReading& reading, mxArray** out, std::string& error
   fields.push_back("unzipedfmupath");
   fields.push_back("ModelDescriptionCptr");
   mxArray* data = mxCreateStructMatrix(1, 1, static_cast<int>(fields.size()), fields.data());
-  for (const FieldOf& f : modelDataTexts) mxSetField(data, 0, f.field, textOrEmpty(get_attribute(md->root, f.code)));
+  for (const FieldOf& f : modelDataTexts)
+    mxSetField(data, 0, f.field, textOrEmpty(get_attribute(md->root, f.code)));
   for (const FieldOf& f : modelDataNumbers) {
     mxArray* value = nullptr;
     if (!number(md->root, f, &value, error)) return false;
@@ -189,7 +194,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     } catch (const std::exception& e) {
       error = e.what();
     }
-    if (!ok) std::snprintf(message, sizeof message, "cannot read the FMU \"%s\": %s", path, error.c_str());
+    if (!ok)
+      std::snprintf(message, sizeof message, "cannot read the FMU \"%s\": %s", path, error.c_str());
   }
   mxFree(path);
   if (!ok) mexErrMsgIdAndTxt("QORV:morvelt:UnreadableFMU", "%s", message);

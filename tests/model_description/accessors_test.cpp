@@ -67,13 +67,15 @@ TEST_F(Accessors, EnumerationAttributesAndTheirDefaults) {
   XmlElement* bare = b.element(elm_ScalarVariable, {});
   EXPECT_EQ(get_variability(bare), enu_continuous);
   EXPECT_EQ(get_alias(bare), enu_noAlias);
-  XmlElement* alias = b.element(elm_ScalarVariable, {{att_variability, "discrete"}, {att_alias, "alias"}});
+  XmlElement* alias =
+      b.element(elm_ScalarVariable, {{att_variability, "discrete"}, {att_alias, "alias"}});
   EXPECT_EQ(get_variability(alias), enu_discrete);
   EXPECT_EQ(get_alias(alias), enu_alias);
 }
 
 TEST_F(Accessors, EnumValueIndexIsExactAndCaseSensitive) {
-  for (int i = 0; i < enumValueCount; ++i) EXPECT_EQ(get_enum_value_index(standardEnumValueNames[i]), i);
+  for (int i = 0; i < enumValueCount; ++i)
+    EXPECT_EQ(get_enum_value_index(standardEnumValueNames[i]), i);
   EXPECT_EQ(get_enum_value_index("Continuous"), -1);
   EXPECT_EQ(get_enum_value_index("continuous "), -1);
   EXPECT_EQ(get_enum_value_index(""), -1);
@@ -102,8 +104,9 @@ TEST_F(Accessors, ValueReferencesAreReadAsChecked32BitNumbers) {
       {"99999999999999999999999", none, 2},
   };
   for (const Case& c : cases) {
-    XmlElement* v = c.text == nullptr ? b.element(elm_ScalarVariable, {})
-                                      : b.element(elm_ScalarVariable, {{att_valueReference, c.text}});
+    XmlElement* v = c.text == nullptr
+                        ? b.element(elm_ScalarVariable, {})
+                        : b.element(elm_ScalarVariable, {{att_valueReference, c.text}});
     int status = 9;
     const std::string what = c.text == nullptr ? "(absent)" : c.text;
     EXPECT_EQ(get_attribute_unsigned(v, att_valueReference, &status), c.expected) << what;
@@ -122,9 +125,10 @@ class DeclaredTypes : public Accessors {
     Accessors::SetUp();
     b.addType(b.element(elm_Type, {{att_description, "anonymous"}},
                         b.element(elm_RealType, {{att_start, "-1"}})));
-    b.addType(b.element(elm_Type, {{att_name, "Angle"}, {att_description, "an angle"}},
-                        b.element(elm_RealType, {{att_start, "3.5"}, {att_unit, "rad"},
-                                                 {att_description, "child's"}})));
+    b.addType(b.element(
+        elm_Type, {{att_name, "Angle"}, {att_description, "an angle"}},
+        b.element(elm_RealType,
+                  {{att_start, "3.5"}, {att_unit, "rad"}, {att_description, "child's"}})));
     b.addType(b.element(elm_Type, {{att_name, "Bare"}}));
   }
   const char* startOf(XmlElement* real) { return get_type_attribute(b.record(), real, att_start); }
@@ -133,13 +137,15 @@ class DeclaredTypes : public Accessors {
 TEST_F(DeclaredTypes, StartFallsBackToTheDeclaredType) {
   EXPECT_STREQ(startOf(b.element(elm_Real, {{att_start, "2"}, {att_declaredType, "Angle"}})), "2");
   EXPECT_STREQ(startOf(b.element(elm_Real, {{att_declaredType, "Angle"}})), "3.5");
-  EXPECT_STREQ(startOf(b.element(elm_Real, {{att_start, nullptr}, {att_declaredType, "Angle"}})), "3.5");
+  EXPECT_STREQ(startOf(b.element(elm_Real, {{att_start, nullptr}, {att_declaredType, "Angle"}})),
+               "3.5");
   EXPECT_EQ(startOf(b.element(elm_Real, {{att_declaredType, "Missing"}})), nullptr);
   EXPECT_EQ(startOf(b.element(elm_Real, {{att_declaredType, "Bare"}})), nullptr);  // no type child
   EXPECT_EQ(startOf(b.element(elm_Real, {})), nullptr);
   EXPECT_EQ(startOf(nullptr), nullptr);
-  EXPECT_STREQ(get_type_attribute(b.record(), b.element(elm_Real, {{att_declaredType, "Angle"}}), att_unit),
-               "rad");
+  EXPECT_STREQ(
+      get_type_attribute(b.record(), b.element(elm_Real, {{att_declaredType, "Angle"}}), att_unit),
+      "rad");
 }
 
 TEST_F(DeclaredTypes, FindTypeMatchesNamedTypesOnly) {
@@ -157,12 +163,14 @@ TEST_F(DeclaredTypes, FindTypeMatchesNamedTypesOnly) {
 TEST_F(DeclaredTypes, DescriptionComesFromTheVariableElseFromTheTypeElement) {
   XmlElement* own = b.element(elm_ScalarVariable, {{att_description, "mine"}},
                               b.element(elm_Real, {{att_declaredType, "Angle"}}));
-  XmlElement* typed = b.element(elm_ScalarVariable, {}, b.element(elm_Real, {{att_declaredType, "Angle"}}));
+  XmlElement* typed =
+      b.element(elm_ScalarVariable, {}, b.element(elm_Real, {{att_declaredType, "Angle"}}));
   XmlElement* nullOwn = b.element(elm_ScalarVariable, {{att_description, nullptr}},
                                   b.element(elm_Real, {{att_declaredType, "Angle"}}));
   XmlElement* untyped = b.element(elm_ScalarVariable, {}, b.element(elm_Real, {}));
   XmlElement* noChild = b.element(elm_ScalarVariable, {});
-  XmlElement* bareType = b.element(elm_ScalarVariable, {}, b.element(elm_Real, {{att_declaredType, "Bare"}}));
+  XmlElement* bareType =
+      b.element(elm_ScalarVariable, {}, b.element(elm_Real, {{att_declaredType, "Bare"}}));
   EXPECT_STREQ(get_description(b.record(), own), "mine");
   EXPECT_STREQ(get_description(b.record(), typed), "an angle");  // not the RealType's text
   EXPECT_STREQ(get_description(b.record(), nullOwn), "an angle");

@@ -100,8 +100,14 @@ TEST_F(Archive, UnzipsIntoANewFolderAndParses) {
 TEST_F(Archive, RefusesEntriesOutsideTheWorkingFolder) {
   const fs::path outside = root / "outside";
   const std::string names[] = {
-      "../evil", "binaries/../../evil", "..\\evil", "a\\..\\..\\evil",
-      (outside / "evil").string(), "\\evil", "C:/evil", "..",
+      "../evil",
+      "binaries/../../evil",
+      "..\\evil",
+      "a\\..\\..\\evil",
+      (outside / "evil").string(),
+      "\\evil",
+      "C:/evil",
+      "..",
   };
   for (const std::string& name : names) {
     std::vector<Entry> entries = goodEntries();
@@ -132,7 +138,7 @@ TEST_F(Archive, BadArchivesFailCleanly) {
   };
   struct Case {
     const char* what;
-    std::string bytes;                // written as the file when entries is empty
+    std::string bytes;  // written as the file when entries is empty
     std::vector<Entry> entries;
     const char* expectedError;
   };
@@ -145,7 +151,8 @@ TEST_F(Archive, BadArchivesFailCleanly) {
       {"malformed XML", "", withXml("<fmiModelDescription"), "modelDescription.xml: malformed XML"},
       {"hostile XML", "", withXml("<!DOCTYPE a [<!ENTITY b \"c\">]><fmiModelDescription/>"),
        "document type declaration"},
-      {"identifier with a path", "", withXml(R"(<fmiModelDescription modelIdentifier="../M" guid="g"/>)"),
+      {"identifier with a path", "",
+       withXml(R"(<fmiModelDescription modelIdentifier="../M" guid="g"/>)"),
        "modelIdentifier is missing or not a C identifier"},
       {"no identifier", "", withXml(R"(<fmiModelDescription guid="g"/>)"), "modelIdentifier"},
       {"no guid", "", withXml(R"(<fmiModelDescription modelIdentifier="M"/>)"), "guid is missing"},

@@ -52,7 +52,8 @@ TEST(Parser, KeepsWhatTheBlockReads) {
   EXPECT_EQ(md->root->n, 2 * 6);  // the unknown attribute is not kept
   for (int i = 0; i < md->root->n; i += 2) {
     bool isTableEntry = false;
-    for (const char* entry : standardAttributeNames) isTableEntry |= md->root->attributes[i] == entry;
+    for (const char* entry : standardAttributeNames)
+      isTableEntry |= md->root->attributes[i] == entry;
     EXPECT_TRUE(isTableEntry) << md->root->attributes[i];
   }
   EXPECT_STREQ(get_attribute(md->defaultExperiment, att_stopTime), "2");
@@ -95,7 +96,8 @@ TEST(Parser, MissingSectionsLeaveTheirSlotsNull) {
   EXPECT_EQ(parsed->record()->modelVariables, nullptr);
   EXPECT_EQ(parsed->record()->defaultExperiment, nullptr);
 
-  parsed = parse(R"(<fmiModelDescription><TypeDefinitions/><ModelVariables/></fmiModelDescription>)", error);
+  parsed = parse(
+      R"(<fmiModelDescription><TypeDefinitions/><ModelVariables/></fmiModelDescription>)", error);
   ASSERT_TRUE(parsed) << error;
   ASSERT_NE(parsed->record()->modelVariables, nullptr);
   EXPECT_EQ(parsed->record()->modelVariables[0], nullptr);
@@ -126,7 +128,8 @@ TEST(Parser, RefusesBadAndHostileTexts) {
       {"<fmiModelDescription><ModelVariables><ScalarVariable name=\"x\" valueReference=\"1\"/>"
        "</ModelVariables></fmiModelDescription>",
        "ScalarVariable \"x\" has no type element"},
-      {"<fmiModelDescription><TypeDefinitions><Type name=\"T\"/></TypeDefinitions></fmiModelDescription>",
+      {"<fmiModelDescription><TypeDefinitions><Type "
+       "name=\"T\"/></TypeDefinitions></fmiModelDescription>",
        "Type \"T\" has no type element"},
       {"<fmiModelDescription><ModelVariables><ScalarVariable name=\"x\"><Real/><Integer/>"
        "</ScalarVariable></ModelVariables></fmiModelDescription>",
