@@ -57,6 +57,8 @@ void writeBytes(const fs::path& file, const std::string& bytes) {
 class Archive : public ::testing::Test {
  protected:
   void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp != nullptr) savedTmpdir = tmp;
     std::string pattern = (fs::temp_directory_path() / "archive_test_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root = pattern;
@@ -64,7 +66,14 @@ class Archive : public ::testing::Test {
     fs::create_directories(work);
     setenv("TMPDIR", work.c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override {
+    if (savedTmpdir.empty()) {
+      unsetenv("TMPDIR");
+    } else {
+      setenv("TMPDIR", savedTmpdir.c_str(), 1);
+    }
+    fs::remove_all(root);
+  }
 
   bool workIsEmpty() const { return fs::is_empty(work); }
 
@@ -75,6 +84,7 @@ class Archive : public ::testing::Test {
             {"documentation/index.html", "<html/>"}};
   }
 
+  std::string savedTmpdir;
   fs::path root;
   fs::path work;
 };
