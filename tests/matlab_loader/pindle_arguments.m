@@ -18,7 +18,11 @@ for k = 1:rows(errorCases)
   assert_error(errorCases{k, 1}, errorCases{k, 2}, 'Pindle');
 end
 
-% The toolbox's stand-in accepts the structure and the flag.
+% The toolbox's stand-in accepts the structure and the flag, and only those.
+assert_error(@() fmiInstantiateModel(struct(), 1), ...
+  'fmiInstantiateModel: expects the FMU structure and a logical flag', '');
+assert_error(@() fmiInstantiateModel(3, true), ...
+  'fmiInstantiateModel: expects the FMU structure and a logical flag', '');
 lastwarn('');
 fmu = Pindle(fmuFile, false);
 assert(isempty(lastwarn()));
@@ -59,4 +63,20 @@ for k = 1:numel(brokenCases)
   assert_error(@() Pindle(fmuFile), ...
     'modelData of morvelt lacks the char fields unzipedfmupath and modelIdentifier', 'Pindle');
 end
+rmpath(fullfile(fileparts(mfilename('fullpath')), 'broken_reader'));
+
+% A folder given with a trailing separator still finds the library (the
+% path then holds two separators in a row), and a missing one is named
+% exactly as it was looked for.
+[~, realData] = morvelt(fmuFile);
+addpath(fullfile(fileparts(mfilename('fullpath')), 'broken_reader'));
+brokenModelData = struct('unzipedfmupath', [realData.unzipedfmupath '/'], 'modelIdentifier', 'M');
+lastwarn('');
+Pindle(fmuFile);
+assert(isempty(lastwarn()), 'warning: %s', lastwarn());
+brokenModelData.modelIdentifier = 'Other';
+Pindle(fmuFile);
+[msg, id] = lastwarn();
+assert(strcmp(id, 'QORV:Pindle:MissingDLL'));
+assert(~isempty(strfind(msg, [realData.unzipedfmupath '//binaries/' getenv('FMU_PLATFORM_FOLDER') '/Other.so'])), msg);
 rmpath(fullfile(fileparts(mfilename('fullpath')), 'broken_reader'));
