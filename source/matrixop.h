@@ -124,7 +124,7 @@ struct SubscriptItem {
 constexpr int subscriptTableSize = 100;
 extern SubscriptItem VA_handler[subscriptTableSize];
 SubscriptItem *parseSubscripts(int firstKind, ...);
-SubscriptItem *parseSubscriptList(va_list list);
+SubscriptItem *parseSubscriptList(int firstKind, va_list rest);
 
 // ---- Operations ---------------------------------------------------------------
 int ArrayLinearIndex(int ndims, const int *sizes, const int *subscripts);
