@@ -245,6 +245,30 @@ TEST_F(Drossit, RunsRepeatExactly) {
   }
 }
 
+// With the steps on from the start and every inertia at rest, all three
+// clutches stick and the four inertias take the driving torque together.
+TEST_F(Drossit, AllClutchesLockedAccelerateTogether) {
+  ASSERT_TRUE(instantiate());
+  setReal(state(1), 0.0);
+  setReal(parameter(1), 0.0);
+  setReal(parameter(2), 0.0);
+  setReal(parameter(12), 1.5707963267948966);  // driving torque 10 at t = 0
+  setReal(parameter(17), 2.0);                 // J2: total inertia 5
+  fmiEventInfo info;
+  ASSERT_EQ(initialize(info), fmiOK);
+  EXPECT_FALSE(info.upcomingTimeEvent);
+  for (unsigned mode : {18u, 44u, 67u}) EXPECT_EQ(getReal(auxiliary(3, mode)), 0.0) << mode;
+  for (unsigned locked : {12u, 38u, 61u}) EXPECT_EQ(getReal(auxiliary(2, locked)), 1.0) << locked;
+  for (unsigned rel : {3u, 5u, 7u}) EXPECT_EQ(getReal(derivative(rel)), 0.0) << rel;
+  EXPECT_NEAR(getReal(derivative(1)), 2.0, 1e-12);
+  for (unsigned a : {28u, 51u, 75u}) EXPECT_NEAR(getReal(auxiliary(2, a)), 2.0, 1e-12) << a;
+  // A stuck clutch transmits its sa: the torque that the inertias behind it
+  // need, acting on the inertia before it against the motion.
+  EXPECT_NEAR(getReal(auxiliary(2, 3)), -(2 + 1 + 1) * 2.0, 1e-12);
+  EXPECT_NEAR(getReal(auxiliary(2, 29)), -(1 + 1) * 2.0, 1e-12);
+  EXPECT_NEAR(getReal(auxiliary(2, 52)), -1 * 2.0, 1e-12);
+}
+
 // Parameters that leave the clutch system without a solution end
 // fmiInitialize with fmiError and the reports, never a hang.
 TEST_F(Drossit, UnsolvableClutchSystemFailsTheInitialisation) {
@@ -254,6 +278,7 @@ TEST_F(Drossit, UnsolvableClutchSystemFailsTheInitialisation) {
   };
   const Case cases[] = {
       {"J1 without inertia", {{3, 0.0}}},
+      {"no inertia at all", {{3, 0.0}, {17, 0.0}, {24, 0.0}, {31, 0.0}}},
       {"infinite normal force", {{7, 1e308}, {8, 1e308}}},
   };
   for (const Case &c : cases) {
