@@ -123,7 +123,7 @@ fmiComponent instantiate(fmiString instanceName, fmiString GUID, fmiCallbackFunc
   }
   for (size_t i = 0; i < m->nx; ++i) m->nominal[i] = 1.0;
   m->initialized = 0;
-  m->resultRecorderOn = 0;
+  m->resultRecorderOn = resultRecorderInitiallyOn;
 
   int QiErr = 0;
   declare_(m->X, m->DP, nullptr, &QiErr);
@@ -176,7 +176,7 @@ FMI_EXPORT fmiStatus FMI_NAME(fmiInitialize)(fmiComponent c, fmiBoolean toleranc
     logLayerMessage(m, m->instanceName, fmiWarning, "fmiInitialize: tolerance control not supported");
   }
   if (m->resultRecorderOn) {
-    std::memset(&m->resultRecorderState, 0, sizeof m->resultRecorderState);
+    resultRecorderClose(m);  // ends an earlier recording and clears the state
     int QiErr = 0;
     declare_(nullptr, nullptr, nullptr, &QiErr);
     resultRecorderPrepare(m);
