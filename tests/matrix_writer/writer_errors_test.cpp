@@ -85,13 +85,6 @@ const ErrorCase errorCases[] = {
                           &file);
      },
      "Error opening file \"@/missing/f.mat\": No such file or directory\n"},
-    {"ClassOnFullDevice",
-     [](const ScratchFolder &) {
-       MatrixFile file;
-       return amatPutOpen("/dev/full", textFormat, binNormal, "Atrajectory", "1.1", nullptr, &file);
-     },
-     "Error writing class description of class \"Atrajectory\" to\nfile \"/dev/full\":\nNo space "
-     "left on device\n"},
     {"RowsOnStandardOutput",
      [](const ScratchFolder &) {
        MatrixFile file;
@@ -271,6 +264,17 @@ INSTANTIATE_TEST_SUITE_P(Formats, FullDisk, ::testing::Values(textFormat, binary
                          [](const auto &info) {
                            return std::string(info.param == binaryFormat ? "Binary" : "Text");
                          });
+
+TEST_F(FullDisk, ClassMatrixThatDoesNotFitFailsTheOpen) {
+  ScratchFolder folder;
+  const std::string path = folder.file("c.txt");
+  limitFileSize(0);
+  MatrixFile file;
+  EXPECT_EQ(amatPutOpen(path.c_str(), textFormat, binNormal, "Atrajectory", "1.1", nullptr, &file), 1);
+  EXPECT_EQ(std::string(amatMessage()), "Error writing class description of class \"Atrajectory\" to\nfile \"" +
+                                            path + "\":\nFile too large\n");
+  EXPECT_EQ(file.stream, nullptr);
+}
 
 TEST_F(FullDisk, WholeMatrixThatDoesNotFitIsCutOff) {
   ScratchFolder folder;
