@@ -5,6 +5,7 @@
 
 #include "clutches_model.h"
 #include "messages.h"
+#include "modelica_line_cache.h"
 #include "relations.h"
 #include "runtime_context.h"
 #include "time_events.h"
@@ -203,4 +204,5 @@ void modelClearData() {
   for (int &flag : timeEventPassed) flag = 0;
   previousPreValueTime = preValueTime = -1e33;
   freeContextBlocks();
+  ModelicaInternal_closeCachedFile();
 }
