@@ -34,11 +34,10 @@ struct RelationText {
 extern const RelationText relationTexts[relationTotal + 1];  // 1-based
 
 // Per clutch: where its variables live (indices into W, X, DP), its
-// relation block and its discreteStored entries.
+// relation block, its discreteStored entries and the names of its booleans.
 struct ClutchLayout {
-  const char *name;  // "coupledClutches.clutch1", for the change log
-  int torque, tau0, tau0Max, open, sa, startForward, startBackward, locked, mode, fn;
-  int wRel, aRel;          // X and F index of its relative speed and acceleration
+  int tau0, tau0Max, open, sa, startForward, startBackward, locked, mode, fn;
+  int wRel;                  // X index of its relative speed
   int mu, geometry, wSmall;  // DP indices
   int relationBase;        // first of its eight relations
   int preMode, preStartForward, preStartBackward;  // discreteStored entries

@@ -89,14 +89,15 @@ const RelationText relationTexts[relationTotal + 1] = {
     CLUTCH_RELATIONS("3"),
 };
 
-// name, torque, tau0, tau0_max, open, sa, startForward, startBackward,
-// locked, mode, fn; w_rel, a_rel; mu, cgeo, w_small; relations; pre entries
+// tau0, tau0_max, open, sa, startForward, startBackward, locked, mode, fn
+// (W); w_rel (X); mu, cgeo, w_small (DP); first relation; pre entries
+// mode, startForward, startBackward
 const ClutchLayout clutchLayouts[3] = {
-    {CLUTCH "1", 3, 6, 7, 8, 9, 10, 11, 12, 18, 21, 3, 3, 5, 7, 9, 4, 0, 3, 4,
+    {6, 7, 8, 9, 10, 11, 12, 18, 21, 3, 5, 7, 9, 4, 0, 3, 4,
      CLUTCH "1.startForward", CLUTCH "1.startBackward", CLUTCH "1.locked"},
-    {CLUTCH "2", 29, 32, 33, 34, 35, 36, 37, 38, 44, 47, 5, 5, 19, 21, 23, 12, 1, 5, 6,
+    {32, 33, 34, 35, 36, 37, 38, 44, 47, 5, 19, 21, 23, 12, 1, 5, 6,
      CLUTCH "2.startForward", CLUTCH "2.startBackward", CLUTCH "2.locked"},
-    {CLUTCH "3", 52, 55, 56, 57, 58, 59, 60, 61, 67, 70, 7, 7, 26, 28, 30, 20, 2, 7, 8,
+    {55, 56, 57, 58, 59, 60, 61, 67, 70, 7, 26, 28, 30, 20, 2, 7, 8,
      CLUTCH "3.startForward", CLUTCH "3.startBackward", CLUTCH "3.locked"},
 };
 

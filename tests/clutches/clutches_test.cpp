@@ -294,13 +294,13 @@ TEST_F(Drossit, UnsolvableClutchSystemFailsTheInitialisation) {
   }
 }
 
-// After initialisation a clutch system without a solution fails the
-// derivatives (fmiDiscard) rather than the process.
-TEST_F(Drossit, BadStatesEndInAStatusNotACrash) {
-  ASSERT_TRUE(instantiate(true));
-  fmiEventInfo info;
-  ASSERT_EQ(initialize(info), fmiOK);
+// Non-finite or huge states give the host a status, never a crash or a
+// hang: the equations pass them on, and the integrator gives up on them.
+TEST_F(Drossit, BadStatesEndTheRunNotTheProcess) {
   for (double bad : {double(NAN), 1e308, -double(INFINITY)}) {
+    ASSERT_TRUE(instantiate());
+    fmiEventInfo info;
+    ASSERT_EQ(initialize(info), fmiOK);
     std::vector<double> x(nx, bad);
     ASSERT_EQ(fmi().fmiSetContinuousStates(component, x.data(), nx), fmiOK);
     std::vector<double> F(nx);
@@ -309,6 +309,11 @@ TEST_F(Drossit, BadStatesEndInAStatusNotACrash) {
     fmiEventInfo event{};
     const fmiStatus update = fmi().fmiEventUpdate(component, fmiFalse, &event);
     EXPECT_TRUE(update == fmiOK || update == fmiError) << bad;
+    fmihost::SimulationOptions options;
+    options.stopTime = 1.5;
+    const auto result = fmihost::simulateFrom(fmi(), component, nx, ni, info, options);
+    if (!std::isfinite(bad)) EXPECT_FALSE(result.ok) << bad;
+    release();
   }
 }
 
