@@ -188,7 +188,8 @@ RealArray RealArraySubscript(RealArray a, ...) {
     block *= a.dims[k];
   }
   RealArray result = {ndims, dims, nullptr};
-  result.data = RealbufferAlloc(static_cast<int>(std::min<long long>(countOf(result), RealbufferSize)));
+  result.data =
+      RealbufferAlloc(static_cast<int>(std::min<long long>(countOf(result), RealbufferSize)));
   double *out = result.data;
   copySelection(a, items, lengths, 0, 0, block, out);
   return result;

@@ -17,8 +17,9 @@ const char *Stringbuffer[StringbufferSize];
 char Simplestring[SimplestringSize];
 
 // Message texts name the header where the sizes are set.
-#define BUFFER_HINT(word, name)                                                               \
-  "It could due to too " word " matrices, infinite recursion, or uninitialized variables.\n" \
+#define BUFFER_HINT(word, name)                                  \
+  "It could due to too " word                                    \
+  " matrices, infinite recursion, or uninitialized variables.\n" \
   "You can increase the size of '" name "' in zelvora/source/matrixop."
 
 // Takes n elements at position, or fails with the buffer's assertion.
@@ -151,7 +152,9 @@ RealArray RealArrayAlloc(int ndims, ...) {
   return {ndims, dims, takeReals(countOf(ndims, dims))};
 }
 
-RealArray RealArrayAllocLike(int ndims, const int *sizes) { return RealArrayAllocDims(ndims, sizes); }
+RealArray RealArrayAllocLike(int ndims, const int *sizes) {
+  return RealArrayAllocDims(ndims, sizes);
+}
 
 RealArray RealMatrixAlloc(int m, int n) { return RealArrayAlloc(2, m, n); }
 RealArray RealVectorAlloc(int n) { return RealArrayAlloc(1, n); }

@@ -14,7 +14,8 @@ long long countOf(int ndims, const int *dims) {
 
 RealArray IntegerToReal(int ndims, int *sizes, const int *data) {
   long long count = countOf(ndims, sizes);
-  double *values = RealbufferAlloc(count > RealbufferSize ? RealbufferSize : static_cast<int>(count));
+  double *values =
+      RealbufferAlloc(count > RealbufferSize ? RealbufferSize : static_cast<int>(count));
   for (long long i = 0; i < count; ++i) values[i] = data[i];
   return {ndims, sizes, values};
 }
@@ -26,7 +27,8 @@ IntegerArray RealToInteger(const double *data, int ndims, ...) {
   for (int i = 0; i < ndims; ++i) dims[i] = va_arg(args, int);
   va_end(args);
   long long count = countOf(ndims, dims);
-  int *values = IntegerbufferAlloc(count > IntegerbufferSize ? IntegerbufferSize : static_cast<int>(count));
+  int *values =
+      IntegerbufferAlloc(count > IntegerbufferSize ? IntegerbufferSize : static_cast<int>(count));
   for (long long i = 0; i < count; ++i) {
     double x = data[i];
     // Truncation is defined only strictly inside (INT_MIN - 1, INT_MAX + 1);

@@ -50,7 +50,9 @@ int *fieldArraySizes(int ndims, const int *sizes, const void *records, const Rec
   return dims;
 }
 
-int clampCount(long long count) { return count > RealbufferSize ? RealbufferSize : static_cast<int>(count); }
+int clampCount(long long count) {
+  return count > RealbufferSize ? RealbufferSize : static_cast<int>(count);
+}
 
 long long countOf(int ndims, const int *dims) {
   long long count = 1;
@@ -71,7 +73,8 @@ void gatherArrayFields(const void *records, const RecordLayout &layout, int offs
 
 void *RecordArrayElementAddress(int ndims, const int *sizes, void *base, ...) {
   int subscripts[subscriptTableSize];
-  arrayCheck(ndims >= 0 && ndims <= subscriptTableSize, "ndims<=100", "Too many subscripts for array");
+  arrayCheck(ndims >= 0 && ndims <= subscriptTableSize, "ndims<=100",
+             "Too many subscripts for array");
   va_list args;
   va_start(args, base);
   for (int i = 0; i < ndims; ++i) subscripts[i] = va_arg(args, int);

@@ -17,17 +17,17 @@ void dscal_(const int *n, const double *alpha, double *x, const int *incx);
 void dswap_(const int *n, double *x, const int *incx, double *y, const int *incy);
 int idamax_(const int *n, const double *x, const int *incx);
 void dgemm_(const char *transa, const char *transb, const int *m, const int *n, const int *k,
-            const double *alpha, const double *a, const int *lda, const double *b,
-            const int *ldb, const double *beta, double *c, const int *ldc, std::size_t transaLength,
+            const double *alpha, const double *a, const int *lda, const double *b, const int *ldb,
+            const double *beta, double *c, const int *ldc, std::size_t transaLength,
             std::size_t transbLength);
 void dgemv_(const char *trans, const int *m, const int *n, const double *alpha, const double *a,
             const int *lda, const double *x, const int *incx, const double *beta, double *y,
             const int *incy, std::size_t transLength);
 void dger_(const int *m, const int *n, const double *alpha, const double *x, const int *incx,
            const double *y, const int *incy, double *a, const int *lda);
-void dtrsm_(const char *side, const char *uplo, const char *transa, const char *diag,
-            const int *m, const int *n, const double *alpha, const double *a, const int *lda,
-            double *b, const int *ldb, std::size_t sideLength, std::size_t uploLength,
+void dtrsm_(const char *side, const char *uplo, const char *transa, const char *diag, const int *m,
+            const int *n, const double *alpha, const double *a, const int *lda, double *b,
+            const int *ldb, std::size_t sideLength, std::size_t uploLength,
             std::size_t transaLength, std::size_t diagLength);
 void dtrsv_(const char *uplo, const char *trans, const char *diag, const int *n, const double *a,
             const int *lda, double *x, const int *incx, std::size_t uploLength,

@@ -51,16 +51,14 @@ int solveLinearSystem(const int *systemNumber, const int *solveMode, const doubl
 void solveLinearSystemCore(const int *solveMode, const double *A, const int *lda, const int *n,
                            double *b, const double *tol, int *pivots, double *realWork,
                            int *dependent, int *factorStatus, int *solveResult,
-                           const int *systemNumber, const char *const *names,
-                           const int *options);
+                           const int *systemNumber, const char *const *names, const int *options);
 
 // Where the singular-system report goes: warnings of the typed context
 // channel, or plain lines through printLine (the compact flavour, selected
 // per library by traits::compactSolverReports).
 enum class SolverReports { contextWarnings, printedLines };
-int solveLinearSystemReportAs(SolverReports reports, const int *systemNumber,
-                              const int *solveMode, const double *A, const int *lda,
-                              const int *n, double *b, const double *time, const int *printFlag,
-                              const int *printLevel, double *realWork, int *integerWork,
-                              int *factorStatus, const char *const *names, int *errorWord,
-                              const int *options);
+int solveLinearSystemReportAs(SolverReports reports, const int *systemNumber, const int *solveMode,
+                              const double *A, const int *lda, const int *n, double *b,
+                              const double *time, const int *printFlag, const int *printLevel,
+                              double *realWork, int *integerWork, int *factorStatus,
+                              const char *const *names, int *errorWord, const int *options);

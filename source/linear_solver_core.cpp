@@ -20,13 +20,13 @@ const int one = 1;
 
 // Views into the caller's real work array (n*n + 6n doubles).
 struct Work {
-  double *copy;       // the factorised copy of A, leading dimension n
-  double *tau;        // QR reflector factors; LU: 4n of condition-estimate work
-  double *tauZ;       // reflectors of the trapezoidal reduction; QR work (3n)
-  double *first;      // condition vector of the smallest value, later the residual
-  double *second;     // condition vector of the largest value, later the saved b
-  double *rowScale;   // R
-  double *colScale;   // C
+  double *copy;      // the factorised copy of A, leading dimension n
+  double *tau;       // QR reflector factors; LU: 4n of condition-estimate work
+  double *tauZ;      // reflectors of the trapezoidal reduction; QR work (3n)
+  double *first;     // condition vector of the smallest value, later the residual
+  double *second;    // condition vector of the largest value, later the saved b
+  double *rowScale;  // R
+  double *colScale;  // C
 };
 
 Work viewsOf(double *w, int n) {
@@ -88,18 +88,22 @@ void reportNonFiniteRhs(const Call &c) {
   char line[200];
   for (int i = 0; i < c.n; ++i)
     if (nonFinite(c.b[i])) {
-      snprintf_C(line, sizeof line, "Rhs component %ld of system %ld is %e", i + 1L,
-                 c.systemNumber, c.b[i]);
+      snprintf_C(line, sizeof line, "Rhs component %ld of system %ld is %e", i + 1L, c.systemNumber,
+                 c.b[i]);
       printLine(line);
     }
 }
 
 int scalesFromEquilibration(char equed) {
   switch (equed) {
-    case 'B': return factorRowsScaled | factorColumnsScaled;
-    case 'C': return factorColumnsScaled;
-    case 'R': return factorRowsScaled;
-    default: return 0;
+    case 'B':
+      return factorRowsScaled | factorColumnsScaled;
+    case 'C':
+      return factorColumnsScaled;
+    case 'R':
+      return factorRowsScaled;
+    default:
+      return 0;
   }
 }
 
@@ -110,8 +114,8 @@ void copyMatrix(const Call &c) {
 }
 
 struct Equilibration {
-  bool found = false;  // DGEEQU succeeded
-  bool failed = false; // a zero row or column
+  bool found = false;   // DGEEQU succeeded
+  bool failed = false;  // a zero row or column
   double rowcnd = 0, colcnd = 0, amax = 0;
 };
 
@@ -220,14 +224,14 @@ void solveWithFactors(const Call &c) {
   } else {
     const int rank = c.pivots[n];
     *c.solveResult = rank >= n ? solveSolved : solveMinimumNorm;
-    dorm2r_("Left", "Transpose", &n, &one, &n, c.w.copy, &n, c.w.tau, c.b, &n, c.w.first, &info,
-            4, 9);
+    dorm2r_("Left", "Transpose", &n, &one, &n, c.w.copy, &n, c.w.tau, c.b, &n, c.w.first, &info, 4,
+            9);
     checkLapackArguments();
     for (int i = rank; i < n; ++i) c.b[i] = 0.0;
     if (rank > 0) {
       const double unit = 1.0;
-      dtrsm_("Left", "Upper", "No transpose", "Non-unit", &rank, &one, &unit, c.w.copy, &n, c.b,
-             &n, 4, 5, 12, 8);
+      dtrsm_("Left", "Upper", "No transpose", "Non-unit", &rank, &one, &unit, c.w.copy, &n, c.b, &n,
+             4, 5, 12, 8);
       checkLapackArguments();
       if (rank < n) {
         const int rows = n - rank + 1;
@@ -297,15 +301,24 @@ bool checkSolution(const Call &c) {
 void solveLinearSystemCore(const int *solveMode, const double *A, const int *lda, const int *n,
                            double *b, const double *tol, int *pivots, double *realWork,
                            int *dependent, int *factorStatus, int *solveResult,
-                           const int *systemNumber, const char *const *names,
-                           const int *options) {
+                           const int *systemNumber, const char *const *names, const int *options) {
   checkArguments(solveMode, A, lda, n, b, tol, pivots, realWork, dependent, factorStatus,
                  solveResult, systemNumber);
   *solveResult = solveSolved;
   if (*n == 0) return;
-  Call c = {A,           *lda,        *n,     b,     *tol,
-            pivots,      dependent,   factorStatus, solveResult, *systemNumber,
-            names,       options && options[2] != 0, viewsOf(realWork, *n)};
+  Call c = {.A = A,
+            .lda = *lda,
+            .n = *n,
+            .b = b,
+            .tol = *tol,
+            .pivots = pivots,
+            .dependent = dependent,
+            .factorStatus = factorStatus,
+            .solveResult = solveResult,
+            .systemNumber = *systemNumber,
+            .names = names,
+            .keepAccepted = options && options[2] != 0,
+            .w = viewsOf(realWork, *n)};
 
   int retryRank = 0;
   bool restarted = false;

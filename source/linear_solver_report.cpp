@@ -13,7 +13,9 @@ constexpr int nameLimit = 140;
 // Type 0 of the counted-text operations prints through printLine.
 int typeFor(SolverReports reports) { return reports == SolverReports::contextWarnings ? 1 : 0; }
 
-void say(int type, const char *text) { reportText(type, text, static_cast<int>(std::strlen(text))); }
+void say(int type, const char *text) {
+  reportText(type, text, static_cast<int>(std::strlen(text)));
+}
 
 void listUndetermined(int type, int n, const double *x, const int *dependent,
                       const char *const *names) {
@@ -41,12 +43,11 @@ void listUndetermined(int type, int n, const double *x, const int *dependent,
 }
 }  // namespace
 
-int solveLinearSystemReportAs(SolverReports reports, const int *systemNumber,
-                              const int *solveMode, const double *A, const int *lda,
-                              const int *n, double *b, const double *time, const int *printFlag,
-                              const int *printLevel, double *realWork, int *integerWork,
-                              int *factorStatus, const char *const *names, int *errorWord,
-                              const int *options) {
+int solveLinearSystemReportAs(SolverReports reports, const int *systemNumber, const int *solveMode,
+                              const double *A, const int *lda, const int *n, double *b,
+                              const double *time, const int *printFlag, const int *printLevel,
+                              double *realWork, int *integerWork, int *factorStatus,
+                              const char *const *names, int *errorWord, const int *options) {
   if (!systemNumber || !n || !time || !printFlag || !printLevel || !integerWork || !errorWord)
     modelFatalError("Linear system of equations: an argument of the solver is missing");
   *errorWord = 0;
@@ -97,7 +98,6 @@ int solveLinearSystem(const int *systemNumber, const int *solveMode, const doubl
                       const int *printFlag, const int *printLevel, double *realWork,
                       int *integerWork, int *factorStatus, const char *const *names,
                       int *errorWord) {
-  return solveLinearSystemReport(systemNumber, solveMode, A, lda, n, b, time, printFlag,
-                                 printLevel, realWork, integerWork, factorStatus, names, errorWord,
-                                 nullptr);
+  return solveLinearSystemReport(systemNumber, solveMode, A, lda, n, b, time, printFlag, printLevel,
+                                 realWork, integerWork, factorStatus, names, errorWord, nullptr);
 }

@@ -102,18 +102,18 @@ StringArray StringArrayAlloc(int ndims, ...);
 StringArray StringArrayFill(int ndims, int *sizes, const char **pointers, const char *text);
 RealArray RealArrayWrap(double *data, int ndims, ...);  // data not copied
 
-char *SimpleStringAlloc(unsigned length);     // length + 1 characters
-char *SimpleStringNew(unsigned length);       // ... with a NUL in front
-char *SimpleStringTryNew(unsigned length);    // null when it does not fit
+char *SimpleStringAlloc(unsigned length);   // length + 1 characters
+char *SimpleStringNew(unsigned length);     // ... with a NUL in front
+char *SimpleStringTryNew(unsigned length);  // null when it does not fit
 
 // ---- Subscript lists ----------------------------------------------------------
 // Items: kind, then its operands (ints; an IntegerArray as its three members).
 enum SubscriptKind : int {
-  subscriptAll = 0,       // ":"
-  subscriptRange = 1,     // start, stop
-  subscriptStepRange = 2, // start, step, stop
-  subscriptVector = 3,    // IntegerArray of indices
-  subscriptScalar = 4,    // index; the dimension is dropped
+  subscriptAll = 0,        // ":"
+  subscriptRange = 1,      // start, stop
+  subscriptStepRange = 2,  // start, step, stop
+  subscriptVector = 3,     // IntegerArray of indices
+  subscriptScalar = 4,     // index; the dimension is dropped
   subscriptEnd = 5,
 };
 struct SubscriptItem {

@@ -19,7 +19,8 @@ void PrintTo(const BufferCase &c, std::ostream *os) { *os << c.name; }
 
 std::string outOfMemory(const char *what, const char *word, const char *buffer) {
   return std::string("Out of memory for ") + what + "\nIt could due to too " + word +
-         " matrices, infinite recursion, or uninitialized variables.\nYou can increase the size of '" +
+         " matrices, infinite recursion, or uninitialized variables.\nYou can increase the size of "
+         "'" +
          buffer + "' in zelvora/source/matrixop.";
 }
 

@@ -19,8 +19,8 @@ TEST_F(Conversions, RealToIntegerTruncatesTowardZero) {
 }
 
 TEST_F(Conversions, RealToIntegerRefusesWhatNoIntHolds) {
-  const double outside[] = {std::numeric_limits<double>::quiet_NaN(), 2147483648.0,
-                            -2147483649.0, 1e300, -std::numeric_limits<double>::infinity()};
+  const double outside[] = {std::numeric_limits<double>::quiet_NaN(), 2147483648.0, -2147483649.0,
+                            1e300, -std::numeric_limits<double>::infinity()};
   for (double x : outside) {
     const double data[] = {1.0, x};
     FatalReport report = fatal([&] { RealToInteger(data, 1, 2); });
@@ -89,8 +89,9 @@ TEST_F(Conversions, RecordArrayFields) {
 
   int shorter[] = {1};
   records[1].v.dims = shorter;
-  EXPECT_EQ(fatal([&] { RecordArrayRealArrayField(2, shape, records, offsetof(Record, v)); }).message,
-            "Array of records: array fields of different sizes");
+  EXPECT_EQ(
+      fatal([&] { RecordArrayRealArrayField(2, shape, records, offsetof(Record, v)); }).message,
+      "Array of records: array fields of different sizes");
 }
 
 }  // namespace

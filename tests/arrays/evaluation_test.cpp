@@ -34,7 +34,8 @@ TEST_F(Evaluations, BadInputEndsTheEvaluationWithModelError) {
       {"shape", [] { RealArrayAdd(RealVectorAlloc(2), RealVectorAlloc(3)); }},
       {"count", [] { RealVectorAlloc(-5); }},
       {"conversion", [nan] { RealToInteger(&nan, 1, 1); }},
-      {"solver size", [] {
+      {"solver size",
+       [] {
          int number = 1, mode = 3, n = 2, lda = 1, flag = 0, level = 0, status = 0, error = 0;
          double A[4] = {}, b[2] = {}, t = 0, real[16] = {};
          int integer[5] = {};

@@ -64,8 +64,7 @@ TEST_F(ShapeChecks, MatrixMultiplyInOrder) {
        "Matrix multiply requires that second operand is a matrix"},
       {"first dimension", [&] { RealMatrixMultiplyInto(m32, m23, m32); }, "res.dims[0]==a.dims[0]",
        "Matrix multiply requires that first dimension of result and first argument match"},
-      {"second dimension", [&] { RealMatrixMultiplyInto(m23, m23, m32); },
-       "res.dims[1]==b.dims[1]",
+      {"second dimension", [&] { RealMatrixMultiplyInto(m23, m23, m32); }, "res.dims[1]==b.dims[1]",
        "Matrix multiply requires that second dimension of result and second argument match"},
       {"inner", [&] { RealMatrixMultiplyInto(m23, m23, m23); }, "a.dims[1]==b.dims[0]",
        "Matrix multiply requires that inner dimensions of operands match"},
@@ -168,7 +167,8 @@ TEST_F(Operations, MatrixProducts) {
 }
 
 TEST_F(Operations, CrossAndSkew) {
-  EXPECT_EQ(values(RealCross(vector({1, 0, 0}), vector({0, 1, 0}))), (std::vector<double>{0, 0, 1}));
+  EXPECT_EQ(values(RealCross(vector({1, 0, 0}), vector({0, 1, 0}))),
+            (std::vector<double>{0, 0, 1}));
   RealArray x = vector({1, 2, 3}), y = vector({-2, 0.5, 4});
   RealArray cross = RealCross(x, y);
   EXPECT_EQ(values(cross), (std::vector<double>{6.5, -10, 4.5}));

@@ -24,26 +24,45 @@ TEST_F(Subscripts, SelectionsOfAMatrix) {
   static int picks[] = {3, 1};
   static int pickSizes[] = {2};
   const SubscriptCase cases[] = {
-      {"row 2 backwards", [](RealArray a) { return RealArraySubscript(a, 4, 2, 2, 4, -1, 1, 5); },
-       {4}, {24, 23, 22, 21}},
-      {"empty range 3:2", [](RealArray a) { return RealArraySubscript(a, 4, 2, 1, 3, 2, 5); },
-       {0}, {}},
-      {"empty range 3:2:2", [](RealArray a) { return RealArraySubscript(a, 4, 1, 2, 3, 2, 2, 5); },
-       {0}, {}},
-      {"empty range 1:-1:3", [](RealArray a) { return RealArraySubscript(a, 2, 1, -1, 3, 4, 1, 5); },
-       {0}, {}},
-      {"column 3", [](RealArray a) { return RealArraySubscript(a, 0, 4, 3, 5); }, {3}, {13, 23, 33}},
-      {"rows 1:2:3", [](RealArray a) { return RealArraySubscript(a, 2, 1, 2, 3, 0, 5); }, {2, 4},
+      {"row 2 backwards",
+       [](RealArray a) { return RealArraySubscript(a, 4, 2, 2, 4, -1, 1, 5); },
+       {4},
+       {24, 23, 22, 21}},
+      {"empty range 3:2",
+       [](RealArray a) { return RealArraySubscript(a, 4, 2, 1, 3, 2, 5); },
+       {0},
+       {}},
+      {"empty range 3:2:2",
+       [](RealArray a) { return RealArraySubscript(a, 4, 1, 2, 3, 2, 2, 5); },
+       {0},
+       {}},
+      {"empty range 1:-1:3",
+       [](RealArray a) { return RealArraySubscript(a, 2, 1, -1, 3, 4, 1, 5); },
+       {0},
+       {}},
+      {"column 3",
+       [](RealArray a) { return RealArraySubscript(a, 0, 4, 3, 5); },
+       {3},
+       {13, 23, 33}},
+      {"rows 1:2:3",
+       [](RealArray a) { return RealArraySubscript(a, 2, 1, 2, 3, 0, 5); },
+       {2, 4},
        {11, 12, 13, 14, 31, 32, 33, 34}},
       {"rows 1:2:4 stop beyond, last reached 3",
-       [](RealArray a) { return RealArraySubscript(a, 2, 1, 2, 4, 4, 1, 5); }, {2}, {11, 31}},
-      {"rows 3:-2:1", [](RealArray a) { return RealArraySubscript(a, 2, 3, -2, 1, 4, 4, 5); }, {2},
+       [](RealArray a) { return RealArraySubscript(a, 2, 1, 2, 4, 4, 1, 5); },
+       {2},
+       {11, 31}},
+      {"rows 3:-2:1",
+       [](RealArray a) { return RealArraySubscript(a, 2, 3, -2, 1, 4, 4, 5); },
+       {2},
        {34, 14}},
       {"index vector and range",
        [](RealArray a) { return RealArraySubscript(a, 3, 1, pickSizes, picks, 1, 2, 3, 5); },
-       {2, 2}, {32, 33, 12, 13}},
+       {2, 2},
+       {32, 33, 12, 13}},
       {"first dimension only, the rest whole",
-       [](RealArray a) { return RealArraySubscript(a, 1, 2, 3, 5); }, {2, 4},
+       [](RealArray a) { return RealArraySubscript(a, 1, 2, 3, 5); },
+       {2, 4},
        {21, 22, 23, 24, 31, 32, 33, 34}},
   };
   for (const SubscriptCase &c : cases) {
@@ -93,8 +112,8 @@ TEST_F(Subscripts, WrongSubscriptsAreFatalBeforeAnythingIsAllocated) {
        "Array subscripting: only vectors (and scalars) allowed as indicies"},
       {"all scalars", [](RealArray a) { RealArraySubscript(a, 4, 1, 4, 1, 5); }, "ndims>0",
        "Internal error in subscriptring of array"},
-      {"three subscripts", [](RealArray a) { RealArraySubscript(a, 0, 0, 0, 5); },
-       "nargs<=a.ndims", "Too many subscripts for array"},
+      {"three subscripts", [](RealArray a) { RealArraySubscript(a, 0, 0, 0, 5); }, "nargs<=a.ndims",
+       "Too many subscripts for array"},
       {"unknown kind", [](RealArray a) { RealArraySubscript(a, 9, 5); }, "(kind>=0)&&(kind<=5)",
        "Array subscripting: unknown subscript kind"},
   };
@@ -125,7 +144,8 @@ TEST_F(Subscripts, ListHoldsNinetyFiveItemsAndItsEnd) {
 
 TEST_F(Subscripts, ParsedItemsKeepTheirOperands) {
   int indexSizes[] = {2}, indices[] = {3, 1};
-  SubscriptItem *items = parseSubscripts(1, 2, 3, 2, 4, -1, 1, 3, 1, indexSizes, indices, 4, 7, 0, 5);
+  SubscriptItem *items =
+      parseSubscripts(1, 2, 3, 2, 4, -1, 1, 3, 1, indexSizes, indices, 4, 7, 0, 5);
   EXPECT_EQ(items[0].start, 2);
   EXPECT_EQ(items[0].step, 1);
   EXPECT_EQ(items[0].stop, 3);
@@ -159,7 +179,8 @@ TEST_F(Subscripts, ElementAccessAndSizes) {
   }
   IntegerArray ints = IntegerIdentity(2);
   EXPECT_EQ(ArraySize(ints, 1), 2);
-  EXPECT_EQ(fatal([&] { ArraySize(ints, 3); }).message, "Size must be between 1 and ndims of array");
+  EXPECT_EQ(fatal([&] { ArraySize(ints, 3); }).message,
+            "Size must be between 1 and ndims of array");
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ class SolverArguments : public SolverTest {
   }
   void solveWith(int size, int leading) {
     int mode = 3;
-    solveLinearSystem(&systemNumber, &mode, A.data(), &leading, &size, b.data(), &time,
-                      &printFlag, &printLevel, realWork.data(), integerWork.data(), &factorStatus,
-                      names, &errorWord);
+    solveLinearSystem(&systemNumber, &mode, A.data(), &leading, &size, b.data(), &time, &printFlag,
+                      &printLevel, realWork.data(), integerWork.data(), &factorStatus, names,
+                      &errorWord);
   }
 };
 
@@ -32,8 +32,9 @@ TEST_F(SolverArguments, SizesThatDoNotFit) {
             "Linear system of equations number 1: size -1 and leading dimension 2 do not fit");
   EXPECT_EQ(fatalMessage([&] { solveWith(2, 1); }),
             "Linear system of equations number 1: size 2 and leading dimension 1 do not fit");
-  EXPECT_EQ(fatalMessage([&] { solveWith(50000, 50000); }),
-            "Linear system of equations number 1: size 50000 and leading dimension 50000 do not fit");
+  EXPECT_EQ(
+      fatalMessage([&] { solveWith(50000, 50000); }),
+      "Linear system of equations number 1: size 50000 and leading dimension 50000 do not fit");
 }
 
 TEST_F(SolverArguments, EmptySystemIsSolved) {
@@ -82,8 +83,10 @@ TEST_F(SolverArguments, ArgumentErrorOfARoutineIsReportedNotFatalToTheProcess) {
   double y[2] = {};
   dgemv_("N", &m, &size, &alpha, a, &size, x, &inc, &beta, y, &inc, 1);
   EXPECT_EQ(modelStatus, 1);
-  EXPECT_EQ(captured::lines(), (Lines{"BLAS/LAPACK routine DGEMV: argument 2 had an illegal value"}));
-  EXPECT_STREQ(takeLapackArgumentError(), "BLAS/LAPACK routine DGEMV: argument 2 had an illegal value");
+  EXPECT_EQ(captured::lines(),
+            (Lines{"BLAS/LAPACK routine DGEMV: argument 2 had an illegal value"}));
+  EXPECT_STREQ(takeLapackArgumentError(),
+               "BLAS/LAPACK routine DGEMV: argument 2 had an illegal value");
   EXPECT_EQ(takeLapackArgumentError(), nullptr);
 
   dgemv_("N", &m, &size, &alpha, a, &size, x, &inc, &beta, y, &inc, 1);

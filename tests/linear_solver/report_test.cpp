@@ -91,8 +91,7 @@ TEST_F(Reports, CompactFlavourSendsEveryLineToTheLogger) {
   EXPECT_TRUE(typed().empty());
   EXPECT_EQ(captured::lines(), (Lines{"... System of equations is singular at Time = 0.5",
                                       "...    Linear system of equations number = 1",
-                                      "... Variables which cannot be uniquely computed:",
-                                      "b.y = 1",
+                                      "... Variables which cannot be uniquely computed:", "b.y = 1",
                                       "... Simulation continues with minimum norm solution."}));
 
   captured::clear();

@@ -10,7 +10,9 @@ namespace {
 using SingularSystems = SolverTest;
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
-bool startsWith(const std::string &text, const std::string &head) { return text.rfind(head, 0) == 0; }
+bool startsWith(const std::string &text, const std::string &head) {
+  return text.rfind(head, 0) == 0;
+}
 
 TEST_F(SingularSystems, ConsistentSystemGetsMinimumNormSolution) {
   for (int mode : {1, 3}) {
@@ -48,8 +50,9 @@ TEST_F(SingularSystems, KeepAcceptedOptionStillPrintsTheResiduals) {
   system(2, ones2());
   solve({1, 2}, 3);
   EXPECT_EQ(errorWord, 0);
-  EXPECT_EQ(captured::lines(), (Lines{"Residual component 1 of system 1 is -5.000000e-01",
-                                      "Residual component 2 of system 1 is 5.000000e-01", "... 2"}));
+  EXPECT_EQ(captured::lines(),
+            (Lines{"Residual component 1 of system 1 is -5.000000e-01",
+                   "Residual component 2 of system 1 is 5.000000e-01", "... 2"}));
   EXPECT_EQ(warnings().back(), "... Simulation continues with minimum norm solution.");
 }
 
@@ -109,6 +112,18 @@ TEST_F(SingularSystems, NonFiniteSolutionNamesTheVariableWhenNamesAreGiven) {
   EXPECT_EQ(lines[0], "Rhs component 1 of system 1 is inf");
   EXPECT_TRUE(startsWith(lines[1], "In system 1 a.x = ")) << lines[1];
   EXPECT_TRUE(startsWith(lines[2], "In system 1 b.y = ")) << lines[2];
+}
+
+TEST_F(SingularSystems, NonFiniteMatrixIsRejectedOnEveryPath) {
+  for (int mode : {0, 1, 2, 3}) {
+    captured::clear();
+    system(2, {1, nan, 2, 1});
+    solve({1, 1}, mode);
+    EXPECT_EQ(errorWord, 1) << mode;
+    system(2, {std::numeric_limits<double>::infinity(), 1, 1, 1});
+    solve({1, 1}, mode);
+    EXPECT_EQ(errorWord, 1) << mode;
+  }
 }
 
 // diag(1, 1e-10): the tolerance gives rank 1, whose minimum-norm solution
