@@ -289,7 +289,9 @@ TEST_F(Drossit, UnsolvableClutchSystemFailsTheInitialisation) {
     EXPECT_EQ(initialize(info), fmiError) << c.what;
     EXPECT_TRUE(fmihost::logContains("fmiInitialize: dsblock_ failed, QiErr = 1\n")) << c.what;
     EXPECT_TRUE(fmihost::logContains("ERROR: Finding consistent restart conditions failed at time: ")) << c.what;
-    EXPECT_TRUE(fmihost::logContains("LINEAR SYSTEM OF EQUATIONS IS SINGULAR AT TIME =")) << c.what;
+    // The solver's report reaches the logger, each line a message of its own.
+    EXPECT_TRUE(fmihost::logContains("LINEAR SYSTEM OF EQUATIONS IS SINGULAR AT TIME = 0\n")) << c.what;
+    EXPECT_TRUE(fmihost::logContains("... NOT ACCEPTING SINCE TOO LARGE RESDIUAL\n")) << c.what;
     release();
   }
 }
@@ -315,6 +317,18 @@ TEST_F(Drossit, BadStatesEndTheRunNotTheProcess) {
     if (!std::isfinite(bad)) EXPECT_FALSE(result.ok) << bad;
     release();
   }
+}
+
+TEST_F(Drossit, LayerMessagesEndWithANewline) {
+  EXPECT_EQ(fmi().fmiInstantiateModel("clutches", "{00000000-0000-0000-0000-000000000000}", fmihost::callbacks(),
+                                      fmiTrue),
+            nullptr);
+  EXPECT_TRUE(fmihost::logContains("Invalid GUID: {00000000-0000-0000-0000-000000000000}, expected " +
+                                   fmu.description().guid + "\n"));
+  ASSERT_TRUE(instantiate(true));
+  fmiEventInfo info{};
+  EXPECT_EQ(fmi().fmiEventUpdate(component, fmiFalse, &info), fmiError);
+  EXPECT_TRUE(fmihost::logContains("fmiGetEventUpdate: comp is not initialized\n"));
 }
 
 TEST_F(Drossit, GettersRequireInitialisation) {
