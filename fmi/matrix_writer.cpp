@@ -8,7 +8,6 @@
 #include <stdio_ext.h>
 #include <unistd.h>
 
-#include "c_locale.h"
 #include "matrix_writer.h"
 #include "matrix_writer_internal.h"
 

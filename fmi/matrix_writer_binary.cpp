@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "matrix_writer.h"
 #include "matrix_writer_internal.h"
@@ -53,25 +54,18 @@ class BinaryOut {
 
 void charData(BinaryOut &out, const Matrix &m, std::size_t longest, bool transposed) {
   const char *const *rows = static_cast<const char *const *>(m.data);
-  const auto charAt = [&](int32_t i, std::size_t k) {
-    const char *s = rows[i] ? rows[i] : "";
-    return k < std::strlen(s) ? s[k] : ' ';
-  };
+  std::vector<std::size_t> lengths(static_cast<std::size_t>(m.nrow));
+  for (int32_t i = 0; i < m.nrow; ++i) lengths[i] = rows[i] ? std::strlen(rows[i]) : 0;
   if (transposed) {
     // Each string in turn, filled up with blanks.
     for (int32_t i = 0; i < m.nrow; ++i) {
-      const char *s = rows[i] ? rows[i] : "";
-      const std::size_t length = std::strlen(s);
-      out.put(s, 1, length);
-      for (std::size_t k = length; k < longest; ++k) out.put(" ", 1, 1);
+      out.put(rows[i], 1, lengths[i]);
+      for (std::size_t k = lengths[i]; k < longest; ++k) out.put(" ", 1, 1);
     }
   } else {
     // Character k of every string, then character k + 1.
     for (std::size_t k = 0; k < longest; ++k)
-      for (int32_t i = 0; i < m.nrow; ++i) {
-        const char c = charAt(i, k);
-        out.put(&c, 1, 1);
-      }
+      for (int32_t i = 0; i < m.nrow; ++i) out.put(k < lengths[i] ? rows[i] + k : " ", 1, 1);
   }
 }
 
