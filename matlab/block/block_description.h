@@ -1,0 +1,18 @@
+// The parsed model description that the block's UserData points to.
+#pragma once
+
+#include "mex.h"
+#include "model_description.h"
+
+// The record named by UserData.FMU.ModelDescriptionCptr, with its name
+// tables made current; null when the field is missing, not a double, 0.0,
+// or names no live record.
+ModelDescription* block_model_description(const mxArray* userData);
+
+// The variable at a 1-based position of the description's list (`indice`,
+// `indices`, `idx`); null when the position is not a whole number inside
+// the list.
+const XmlElement* model_variable_at(const ModelDescription* md, double position);
+
+// Whether the variable is a negated alias.
+bool is_negated_alias(const XmlElement* variable);

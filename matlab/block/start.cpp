@@ -1,0 +1,96 @@
+// mdlStart and mdlTerminate: the block's record, library and model instance
+// from the start of a simulation to its end.
+#include "block_userdata.h"
+#include "fmu_binding.h"
+#include "ports.h"
+#include "start_values.h"
+#include "tolerance_settings.h"
+#include "trasko.h"
+#include "xfmu.h"
+
+namespace {
+// The steps of mdlStart after the record exists; false with the error
+// status set.
+bool startBlock(SimStruct* S, const mxArray* userData, xfmu* x) {
+  int nz = 0;
+  if (!get_number_of_event_indicators(userData, &nz) || nz < 0) {
+    ssSetErrorStatus(S, "Could not get the number of event indicators");
+    return false;
+  }
+  ssSetNumNonsampledZCs(S, nz + 1);
+
+  const char* message = nullptr;
+  if (!load_fmu(S, &message)) {
+    ssSetErrorStatus(S, message);
+    return false;
+  }
+  if (!get_tolerance_settings(S, userData, &x->toleranceControlled, &x->relativeTolerance,
+                              &message)) {
+    ssSetErrorStatus(S, message);
+    return false;
+  }
+  if (!instantiate_fmu_model(userData, S)) {
+    ssSetErrorStatus(S, "Could not instantiate model in mdlStart");
+    return false;
+  }
+  x->lastStatus = x->functionTable->fmiSetTime(x->comp, ssGetT(S));
+  if (x->lastStatus > fmiWarning) {
+    ssSetErrorStatus(S, "Could not setTime in mdlStart");
+    return false;
+  }
+  if (!set_modelvariables_from_xml(userData, S)) {
+    ssSetErrorStatus(S, "Could not set start values from xml in mdlStart");
+    return false;
+  }
+  if (!set_modelvariables_from_changeset(userData, S, &message)) {
+    ssSetErrorStatus(S, message);
+    return false;
+  }
+  if (!setup_output_ports(S, userData)) {
+    ssSetErrorStatus(S, "Could not setup the output ports in mdlStart");
+    return false;
+  }
+  if (!setup_input_ports(S, userData)) {
+    ssSetErrorStatus(S, "Could not setup the input ports in mdlStart");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+void mdlStart(SimStruct* S) {
+  ssSetUserData(S, nullptr);
+  const char* message = nullptr;
+  mxArray* userData = getBlockUserData(&message);
+  if (userData == nullptr) {
+    ssSetErrorStatus(S, message);
+    return;
+  }
+  xfmu* x = nullptr;
+  if (!check_block_userdata(userData, &message) || !check_fmu_loaded(userData, &message)) {
+    ssSetErrorStatus(S, message);
+  } else if (!initialize_xfmu(userData, &x)) {
+    ssSetErrorStatus(S, "Could not initialize xfmu");
+  } else {
+    ssSetUserData(S, x);
+    startBlock(S, userData, x);
+  }
+  mxDestroyArray(userData);
+}
+
+void mdlTerminate(SimStruct* S) {
+  auto* x = static_cast<xfmu*>(ssGetUserData(S));
+  if (x == nullptr) return;
+  if (x->isDllLoaded) {
+    FmuFunctionTable* f = x->functionTable;
+    if (x->isModelInstantiated) {
+      // After fmiError only the instance is freed; after fmiFatal nothing
+      // more is asked of the model.
+      if (x->lastStatus < fmiError && x->isInitialized) f->fmiTerminate(x->comp);
+      if (x->lastStatus < fmiFatal) f->fmiFreeModelInstance(x->comp);
+    }
+    if (!FreeLibrary(f->dllHandle)) ssSetErrorStatus(S, "Could not free DLL handle\n");
+  }
+  free_xfmu(x);
+  ssSetUserData(S, nullptr);
+}
