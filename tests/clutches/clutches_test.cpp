@@ -84,7 +84,9 @@ TEST_F(Drossit, DescriptionMatchesTheLibrary) {
     if (v.type != "Real") continue;
     double value = NAN;
     EXPECT_EQ(fmi().fmiGetReal(component, &v.valueReference, 1, &value), fmiOK) << v.name;
-    if (vector == 1) EXPECT_EQ(std::to_string(value), std::to_string(std::stod(v.start))) << v.name;
+    if (vector == 1) {
+      EXPECT_EQ(std::to_string(value), std::to_string(std::stod(v.start))) << v.name;
+    }
   }
   EXPECT_EQ(parameters, 39u);
   EXPECT_EQ(outputs, 4u);
@@ -186,7 +188,9 @@ std::vector<Sample> wholeRun(Drossit &test, const fmihost::FmiFunctions &fmi, fm
       EXPECT_NEAR(step.outputs[2], 0.0, 1e-9);
       EXPECT_NEAR(step.outputs[3], 0.0, 1e-9);
     }
-    if (t > 0.4 && t <= 0.7) EXPECT_NEAR(step.outputs[2], 10 * (t - 0.4), 1e-6) << t;
+    if (t > 0.4 && t <= 0.7) {
+      EXPECT_NEAR(step.outputs[2], 10 * (t - 0.4), 1e-6) << t;
+    }
     // A stuck clutch keeps its relative speed.
     const fmiValueReference modes[] = {auxiliary(3, 18), auxiliary(3, 44), auxiliary(3, 67)};
     double mode[3];
@@ -314,7 +318,9 @@ TEST_F(Drossit, BadStatesEndTheRunNotTheProcess) {
     fmihost::SimulationOptions options;
     options.stopTime = 1.5;
     const auto result = fmihost::simulateFrom(fmi(), component, nx, ni, info, options);
-    if (!std::isfinite(bad)) EXPECT_FALSE(result.ok) << bad;
+    if (!std::isfinite(bad)) {
+      EXPECT_FALSE(result.ok) << bad;
+    }
     release();
   }
 }

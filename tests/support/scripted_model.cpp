@@ -3,18 +3,20 @@
 #include "messages.h"
 
 namespace {
-RuntimeCalls runtimeCalls() {
-  return {printLine, printLinePart, modelTerminate, modelFatalError, &iterateAgain, &eventFlag,
-          &eventIterationRound, relationSlots};
+ScriptedModel freshModel() {
+  ScriptedModel model;
+  model.runtime = {printLine,  printLinePart,        modelTerminate, modelFatalError, &iterateAgain,
+                   &eventFlag, &eventIterationRound, relationSlots};
+  return model;
 }
 }  // namespace
 
 ScriptedModel &scriptedModel() {
-  static ScriptedModel model{.runtime = runtimeCalls()};
+  static ScriptedModel model = freshModel();
   return model;
 }
 
-void resetScriptedModel() { scriptedModel() = ScriptedModel{.runtime = runtimeCalls()}; }
+void resetScriptedModel() { scriptedModel() = freshModel(); }
 
 const int discreteCount = 1;
 double discreteStored[1];
