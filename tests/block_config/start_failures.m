@@ -38,8 +38,8 @@ notLibrary = fullfile(tempdir(), 'not_a_library.so');
 fid = fopen(notLibrary, 'w'); fprintf(fid, 'text'); fclose(fid);
 set_param('model/start', 'UserData', set_path(base, 'BlockConfig.FMU.dllpath', notLibrary));
 err = call_block(h, 'mdlStart');
-assert(strncmp(err, ['Loading DLL failed: ' notLibrary ': '], 20 + numel(notLibrary) + 2), err);
-assert(numel(err) > 12 && strcmp(err(end-11:end), [char(10) ': error 193']), err);
+assert(strncmp(err, ['Loading DLL failed: ' notLibrary ': '], 20 + numel(notLibrary) + 2), '%s', err);
+assert(numel(err) > 12 && strcmp(err(end-11:end), [char(10) ': error 193']), '%s', err);
 info = Trasko('info', h);
 assert(info.hasUserData);      % the record stays until mdlTerminate
 assert(strcmp(call_block(h, 'mdlTerminate'), ''));
