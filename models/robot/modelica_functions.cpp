@@ -1,0 +1,2 @@
+// Functions of the Modelica standard library compiled for the robot.
+#include "robot_chain.h"
