@@ -28,3 +28,12 @@ int get_outport_valuereferences(const mxArray* userData, int port,
 // Fill the xfmu's port arrays; on failure both arrays of that side are null.
 int setup_output_ports(SimStruct* S, const mxArray* userData);
 int setup_input_ports(SimStruct* S, const mxArray* userData);
+
+// Each connected input port's value into the FMU, negated for a negated
+// alias, by the port's data type. A failed setter prints a line and ends
+// the pass (later ports are not set).
+void set_input_to_fmu(SimStruct* S);
+
+// Each connected output port's values from the FMU, negated for negated
+// aliases. A failed getter prints a line and ends the pass.
+void set_output_from_fmu(SimStruct* S);
