@@ -28,7 +28,7 @@ entries = {1, '2*pi', 'fmiSetReal 1 1=6.2831853071795862';
            4, 'pi', 'fmiSetString 1 4=pi';       % a String's text is not evaluated
            5, 'int8(2)', 'fmiSetInteger 1 5=2';
            6, '1.5', 'fmiSetReal 1 1=-1.5';
-           7, '[4 5]', 'fmiSetInteger 1 2=-3';  % the first element
+           7, '[4 5]', 'fmiSetInteger 1 2=-4';  % the first element
            8, 'true', 'fmiSetBoolean 1 3=0';
            1, 'gain', 'fmiSetReal 1 1=4'};
 log = fake_script();
