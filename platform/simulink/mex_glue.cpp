@@ -6,7 +6,7 @@
 //   S('set', h, name, value)           time, solver, inputs, ... (see setters)
 //   S('set', h, name, port, value)
 //   v    = S('get', h, name [, port])  outputs, states, derivatives, signals
-//   S('delete', h)
+//   S('delete', h)                    mdlTerminate first if the block holds data
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -203,7 +203,11 @@ const char* runGet(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 }
 
 const char* runDelete(int, mxArray*[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs != 2 || sim_find_block(prhs[1]) == nullptr) return "usage: S('delete', h)";
+  SimStruct* S = nrhs == 2 ? sim_find_block(prhs[1]) : nullptr;
+  if (S == nullptr) return "usage: S('delete', h)";
+  // As Simulink ends every simulation with mdlTerminate, a block still
+  // holding its data gets it before it goes.
+  if (S->userData != nullptr) sim_call(S, SimCallback::Terminate);
   sim_delete_block(prhs[1]);
   return nullptr;
 }
