@@ -71,6 +71,9 @@ void dsblockDriver(DSBLOCK_PARAMS) {
   int *messageFlags = &IUSER[iuserMessageFlags];
   currentTime = *time;
   initialFlag = (*demand == 0);
+  // Only an initialisation has its post-processing run as initial; one that
+  // failed must not leave that to the next call.
+  initialPending = 0;
 
   if (initialFlag) {
     seenParameterCounter = 0;

@@ -187,6 +187,18 @@ TEST_F(Driver, FatalErrorEndsTheCallThroughTheTrap) {
             (std::vector<std::string>{"The following error was detected at time: 0.5", "something broke"}));
 }
 
+TEST_F(Driver, FailedInitialisationLeavesLaterCallsNonInitial) {
+  model.relations = 1;
+  model.equations = [](auto...) { modelFatalError("initial equations failed"); };
+  EXPECT_EQ(e.run(0), 1);
+  model.equations = [](auto...) {};
+  e.IUSER[iuserMessageFlags] = logEvents;
+  captured::clear();
+  EXPECT_EQ(e.run(1), 0);
+  EXPECT_EQ(initialFlag, 0);
+  EXPECT_TRUE(captured::lines().empty());  // no "during event" report of an initialisation
+}
+
 TEST_F(Driver, QuietFatalErrorPrintsNothing) {
   e.run(0);
   e.IUSER[iuserMessageFlags] = quiet;
