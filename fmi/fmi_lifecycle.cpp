@@ -33,10 +33,11 @@ namespace {
 constexpr const char *modelGuid = MODEL_GUID;
 constexpr size_t instanceNameLimit = 1024;
 
+// count elements of `per` T each.
 template <typename T>
-T *allocateZeroed(ModelInstance *m, size_t count) {
-  void *block = m->allocateMemory(count, sizeof(T));
-  if (block) std::memset(block, 0, count * sizeof(T));
+T *allocateZeroed(ModelInstance *m, size_t count, size_t per = 1) {
+  void *block = m->allocateMemory(count, per * sizeof(T));
+  if (block) std::memset(block, 0, count * per * sizeof(T));
   return static_cast<T *>(block);
 }
 
@@ -96,8 +97,9 @@ fmiComponent instantiate(fmiString instanceName, fmiString GUID, fmiCallbackFunc
     return nullptr;
   }
 
-  m->DUSER = allocateZeroed<double>(m, duserLength);
-  m->IUSER = m->DUSER ? allocateZeroed<int>(m, iuserLength) : nullptr;
+  // Each work array is one element of its whole size.
+  m->DUSER = allocateZeroed<double>(m, 1, duserLength);
+  m->IUSER = m->DUSER ? allocateZeroed<int>(m, 1, iuserLength) : nullptr;
   if (!m->DUSER || !m->IUSER) return fail();
   setWorkArrays(m->DUSER, m->IUSER);
 
@@ -186,6 +188,7 @@ FMI_EXPORT fmiStatus FMI_NAME(fmiInitialize)(fmiComponent c, fmiBoolean toleranc
   const int QiErr = evaluateModel(m, 0);
   if (QiErr != 0) {
     logLayerMessage(m, m->instanceName, fmiError, "fmiInitialize: dsblock_ failed, QiErr = %d", QiErr);
+    m->initialized = 0;  // also when it repeats an initialisation that had succeeded
     return fmiError;
   }
   fillEventInfo(m, eventInfo, traits::upcomingEventLimitAtInitialize);

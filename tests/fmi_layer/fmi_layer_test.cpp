@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fmi_host.h"
@@ -195,6 +196,46 @@ TEST_F(ScriptedFmu, EventUpdateBeforeInitialisationIsRefused) {
   fmiBoolean callEventUpdate = fmiTrue;
   EXPECT_EQ(fmi().fmiCompletedIntegratorStep(component, &callEventUpdate), fmiOK);
   EXPECT_FALSE(callEventUpdate);
+}
+
+TEST_F(ScriptedFmu, FailedRepeatedInitialisationLeavesTheInstanceUninitialised) {
+  ASSERT_TRUE(instantiate(false));
+  ASSERT_EQ(initialize(), fmiOK);
+  model->equations = [m = model](int *demand, auto...) {
+    if (*demand == 0) m->runtime.modelFatalError("no consistent start");
+  };
+  EXPECT_EQ(initialize(), fmiError);
+  fmihost::clearLog();
+  fmiEventInfo info{};
+  EXPECT_EQ(fmi().fmiEventUpdate(component, fmiFalse, &info), fmiError);
+  EXPECT_EQ(messages(), (std::vector<std::string>{"fmiGetEventUpdate: comp is not initialized"}));
+  const fmiValueReference parameter = 0x01000000u;
+  const double value = 3;
+  EXPECT_EQ(fmi().fmiSetReal(component, &parameter, 1, &value), fmiOK);  // may change again
+}
+
+// Records the form of every allocation request.
+using Requests = std::vector<std::pair<size_t, size_t>>;
+Requests requests;
+void *recordingAllocate(size_t nobj, size_t size) {
+  requests.emplace_back(nobj, size);
+  return fmihost::callbacks().allocateMemory(nobj, size);
+}
+
+TEST_F(ScriptedFmu, AllocationsAskForTheirElementsAndSizes) {
+  fmiCallbackFunctions functions = fmihost::callbacks();
+  functions.allocateMemory = recordingAllocate;
+  requests.clear();
+  component = fmi().fmiInstantiateModel("scripted", SCRIPTED_FMU_GUID, functions, fmiFalse);
+  ASSERT_TRUE(component);
+  const Requests expected = {
+      {9, 1},                                   // the name and its terminator
+      {1, 4 * sizeof(double)}, {1, 11 * 4},     // DUSER, IUSER: one element each
+      {3, 8}, {3, 8}, {2, 8}, {2, 8}, {3, 8},   // X, F, DP, U, Y
+      {4, 8}, {1, 8}, {3, 8}};                  // W, Z, nominal
+  ASSERT_EQ(requests.size(), expected.size() + 1);
+  EXPECT_EQ(requests[0].first, 1u);  // the record
+  EXPECT_EQ(Requests(requests.begin() + 1, requests.end()), expected);
 }
 
 TEST_F(ScriptedFmu, ForeignComponentsAreRefusedWithoutHarm) {
