@@ -7,12 +7,13 @@
 
 #include "mx_values.h"
 
+namespace {
+// The four counts, below UserData.
 const char* const inportsCountPath = "BlockConfig.InPorts.nbrofports";
 const char* const outportsCountPath = "BlockConfig.OutPorts.nbrofports";
 const char* const statesCountPath = "FMU.ModelData.numberOfContinuousStates";
 const char* const eventIndicatorsCountPath = "FMU.ModelData.numberOfEventIndicators";
 
-namespace {
 // Messages stay valid after the callback returns: Simulink reads them then.
 char missingKeyMessage[512];
 

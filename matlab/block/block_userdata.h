@@ -39,12 +39,6 @@ int get_number_of_outports(const mxArray* userData, int* n);
 int get_number_of_states(const mxArray* userData, int* n);
 int get_number_of_event_indicators(const mxArray* userData, int* n);
 
-// The paths of the four counts below UserData.
-extern const char* const inportsCountPath;
-extern const char* const outportsCountPath;
-extern const char* const statesCountPath;
-extern const char* const eventIndicatorsCountPath;
-
 // A malloc'ed copy of a char array's text; null when it is not a char array
 // or memory runs out.
 char* copy_mx_string(const mxArray* a);

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "block_userdata.h"
+#include "model_description.h"
 #include "mx_values.h"
 #include "ports.h"
 #include "trasko.h"
@@ -17,10 +18,10 @@ struct PortType {
 };
 
 constexpr PortType portTypes[] = {
-    {20, SS_DOUBLE},  // Real
-    {21, SS_INT32},   // Integer
-    {22, SS_BOOLEAN}, // Boolean
-    {24, SS_INT32},   // Enumeration
+    {elm_Real, SS_DOUBLE},
+    {elm_Integer, SS_INT32},
+    {elm_Boolean, SS_BOOLEAN},
+    {elm_Enumeration, SS_INT32},
 };
 
 // Any other code keeps Simulink's default type.
