@@ -35,6 +35,20 @@ both = remove_path(remove_path(base, 'BlockConfig.OutPorts.ports.datatype'), ...
                    'BlockConfig.InPorts.ports.indice');
 expect(both, 'mdlInitializeSizes', missing_key_message('UserData.BlockConfig.InPorts.ports.indice'));
 
+% Extra fields do not matter; of a struct array the first element counts; a
+% level of another class has no keys below it.
+extra = base;
+extra.Unused = {1, 2};
+extra.FMU.ModelData.alsoUnused = 'x';
+expect(extra, 'mdlInitializeSizes', '');
+pair = [base, base];
+pair(2).FMU = 5;
+expect(pair, 'mdlInitializeSizes', '');
+expect(pair(end:-1:1), 'mdlInitializeSizes', missing_key_message('UserData.FMU.ModelData'));
+expect(set_path(base, 'FMU', 5), 'mdlInitializeSizes', missing_key_message('UserData.FMU.ModelData'));
+expect(set_path(base, 'BlockConfig.Logger', struct('enable', {})), 'mdlInitializeSizes', ...
+       missing_key_message('UserData.BlockConfig.Logger.logglevel'));
+
 % Empty UserData, even an empty struct array, and UserData of another class.
 empty = 'The block''s UserData is empty. The FMU block cannot be simulated';
 notStruct = 'The block''s UserData is not a struct. The FMU block cannot be simulated';
