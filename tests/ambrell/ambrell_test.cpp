@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,28 @@ TEST_F(Ambrell, InitialEquationsFollowTheSetAuxiliaries) {
   EXPECT_EQ(getReal(state(3)), -0.5);
   EXPECT_EQ(getReal(state(0)), 0.0);
   EXPECT_EQ(getReal(state(2)), 0.0);
+}
+
+// The fixed attribute of the variable with reference vr, as the shipped
+// description writes it.
+std::string fixedAttribute(const std::string &folder, fmiValueReference vr) {
+  std::ifstream file(folder + "/modelDescription.xml");
+  const std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t at = xml.find("valueReference=\"" + std::to_string(vr) + "\"");
+  const size_t end = xml.find("</ScalarVariable>", at);
+  const size_t fixed = xml.find("fixed=\"", at);
+  if (at == std::string::npos || fixed > end) return "";
+  return xml.substr(fixed + 7, xml.find('"', fixed + 7) - fixed - 7);
+}
+
+TEST_F(Ambrell, StartsOfStatesAreKeptExactlyWhereTheDescriptionFixesThem) {
+  ASSERT_TRUE(instantiate());
+  for (unsigned i = 0; i < 4; ++i) setReal(state(i), 0.25);
+  ASSERT_EQ(initialize(), fmiOK);
+  for (unsigned i = 0; i < 4; ++i) {
+    const bool kept = getReal(state(i)) == 0.25;
+    EXPECT_EQ(fixedAttribute(fmu.folder(), state(i)), kept ? "true" : "false") << "X[" << i << "]";
+  }
 }
 
 TEST_F(Ambrell, ZeroInertiaIsAStructuralSingularity) {
