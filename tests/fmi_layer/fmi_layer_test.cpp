@@ -1,6 +1,6 @@
 // The FMI layer driven through its exports, around a scripted model: the
 // logger bridge, read levels, evaluation failures, events and refused
-// components.
+// components; and the Drossit library's flavour of the same layer.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -18,9 +18,10 @@ using fmihost::logRecords;
 
 class ScriptedFmu : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(library.load(SCRIPTED_FMU_PATH, "ScriptedFmu")) << library.error();
-    void *handle = dlopen(SCRIPTED_FMU_PATH, RTLD_NOW | RTLD_NOLOAD);
+  void SetUp() override { open(SCRIPTED_FMU_PATH, "ScriptedFmu"); }
+  void open(const char *path, const char *identifier) {
+    ASSERT_TRUE(library.load(path, identifier)) << library.error();
+    void *handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(handle, nullptr);
     model = reinterpret_cast<ScriptedModel *(*)()>(dlsym(handle, "ScriptedFmu_model"))();
     dlclose(handle);
@@ -272,6 +273,86 @@ TEST_F(ScriptedFmu, ForeignComponentsAreRefusedWithoutHarm) {
   EXPECT_EQ(foreign, 0);
   EXPECT_TRUE(logRecords().empty());
   EXPECT_EQ(initialize(), fmiOK);  // the live instance is untouched
+}
+
+// The scripted model under the Drossit library's switches.
+class ScriptedDrossit : public ScriptedFmu {
+ protected:
+  void SetUp() override { open(SCRIPTED_DROSSIT_PATH, "ScriptedDrossit"); }
+};
+
+TEST_F(ScriptedDrossit, RuntimeLinesAndPiecesGoOutAtOnce) {
+  model->equations = [m = model](auto...) {
+    m->runtime.printLinePart("piece %d ");
+    m->runtime.printLine("line");
+  };
+  ASSERT_TRUE(instantiate(true));
+  fmihost::clearLog();
+  ASSERT_EQ(initialize(), fmiOK);
+  EXPECT_EQ(messages(), (std::vector<std::string>{"piece %d ", "line\n"}));  // and no lifecycle lines
+  EXPECT_EQ(logRecords()[0].status, fmiOK);
+  EXPECT_EQ(logRecords()[0].category, "");
+}
+
+TEST_F(ScriptedDrossit, LayerMessagesEndWithANewlineAndNoLifecycleIsLogged) {
+  ASSERT_TRUE(instantiate(true));
+  double x[3] = {};
+  EXPECT_EQ(fmi().fmiSetContinuousStates(component, x, 3), fmiWarning);
+  const fmiValueReference refused = 0x07000000u;
+  EXPECT_EQ(fmi().fmiSetReal(component, &refused, 1, x), fmiError);
+  ASSERT_EQ(initialize(), fmiOK);
+  EXPECT_EQ(fmi().fmiTerminate(component), fmiOK);
+  fmi().fmiFreeModelInstance(component);
+  component = nullptr;
+  EXPECT_EQ(messages(),
+            (std::vector<std::string>{"fmiSetContinuousStates: argument nx = 3 is incorrect, should be 2\n",
+                                      "fmiSetReal: cannot set #r117440512#  \n"}));
+}
+
+TEST_F(ScriptedDrossit, EvaluatingGettersRequireInitialisation) {
+  ASSERT_TRUE(instantiate(false));
+  double values[2];
+  fmiInteger ints[1];
+  fmiBoolean flags[1];
+  const fmiValueReference output = 0x04000000u;
+  EXPECT_EQ(fmi().fmiGetDerivatives(component, values, 2), fmiError);
+  EXPECT_EQ(fmi().fmiGetEventIndicators(component, nullptr, 0), fmiError);
+  EXPECT_EQ(fmi().fmiGetReal(component, &output, 1, values), fmiError);
+  EXPECT_EQ(fmi().fmiGetInteger(component, &output, 1, ints), fmiError);
+  EXPECT_EQ(fmi().fmiGetBoolean(component, &output, 1, flags), fmiError);
+  EXPECT_EQ(messages(),
+            (std::vector<std::string>{"fmiGetDerivatives: comp is not initialized\n",
+                                      "fmiGetEventIndicators: comp is not initialized\n",
+                                      "fmiGetReal: comp is not initialized\n", "fmiGetInteger: comp is not initialized\n",
+                                      "fmiGetBoolean: comp is not initialized\n"}));
+  EXPECT_TRUE(model->demands.empty());
+  EXPECT_EQ(fmi().fmiGetContinuousStates(component, values, 2), fmiOK);  // copies, evaluates nothing
+}
+
+TEST_F(ScriptedDrossit, TimeEventsBelowTheWiderLimitAreUpcomingAfterInitialisation) {
+  model->equations = [](auto *, auto *, auto *, auto *, auto *, auto *, auto *, auto *, auto *, auto *,
+                        double *DUSER, auto...) { DUSER[2] = 5e36; };
+  ASSERT_TRUE(instantiate(false));
+  fmiEventInfo info{};
+  ASSERT_EQ(fmi().fmiInitialize(component, fmiFalse, 0, &info), fmiOK);
+  EXPECT_TRUE(info.upcomingTimeEvent);
+  EXPECT_EQ(info.nextEventTime, 5e36);
+}
+
+TEST_F(ScriptedDrossit, TerminateDuringAnEventNamesTheComponent) {
+  ASSERT_TRUE(instantiate(true));
+  ASSERT_EQ(initialize(), fmiOK);
+  model->equations = [m = model](auto...) {
+    if (*m->runtime.eventFlag) m->runtime.modelTerminate("stop here");
+  };
+  fmihost::clearLog();
+  fmiEventInfo info{};
+  ASSERT_EQ(fmi().fmiEventUpdate(component, fmiFalse, &info), fmiOK);
+  EXPECT_TRUE(info.terminateSimulation);
+  EXPECT_TRUE(info.iterationConverged);
+  EXPECT_EQ(messages(), (std::vector<std::string>{"Simulation successfully terminated\n", "stop here\n",
+                                                  "fmiEventUpdate: simulation terminated by comp\n"}));
+  EXPECT_EQ(logRecords().back().status, fmiOK);
 }
 
 }  // namespace
