@@ -4,16 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "matrixop.h"
-#include "messages.h"
 #include "bound_parameters.h"
 #include "builtins.h"
+#include "matrixop.h"
+#include "messages.h"
 #include "robot_chain.h"
 
 namespace robot {
 
-double guardedQuotient(const char *numeratorText, double numerator, const char *denominatorText,
-                       double denominator) {
+double guardedQuotient(const char *numeratorText, double numerator, const char *denominatorText, double denominator) {
   if (denominator == 0) modelDivisionByZero(numeratorText, numerator, denominatorText, denominator);
   return numerator / denominator;
 }
@@ -31,43 +30,47 @@ namespace Frames = Modelica::Mechanics::MultiBody::Frames;
 constexpr const char *widthFractionText = "fullRobot.mechanics.world.defaultWidthFraction";
 constexpr int widthFraction = 51;  // DP index
 
+// How a body's visual width arises: from the length of its frame translation
+// (a constant), from its own length |r - r_shape| (b6), or not at all (load).
+enum class Width { ofFrameTranslation, ofOwnLength, none };
+
 // Where each body's quantities lie. R is the first entry of its start matrix;
 // the rotation angles, start sequence, 3-parameter copy, resolved vector and
 // sequence_angleStates sit at fixed offsets before it.
 struct Body {
-  const char *name;          // "fullRobot.mechanics.b0.body"
-  int R;                     // W
-  int parameterBlock;        // W, receives blockLength DP entries from blockSource
+  const char *name;    // "fullRobot.mechanics.b0.body"
+  int R;               // W
+  int parameterBlock;  // W, receives blockLength DP entries from blockSource
   int blockSource, blockLength;
-  int angleSource;           // DP of the three angles; the 3-parameter copy and v follow
-  int vSource;               // DP of the resolved vector
-  int quaternion;            // W, 4 entries
-  int angles;                // W, 3 entries: the start angles
-  int doubled;               // W := 2 * doubledSource
-  int doubledSource;         // DP, or -1: twice the body's own width (b6)
-  int width;                 // W, copied to width + 1; -1 for the load
-  int length;                // W of the length that the width divides
+  int angleSource;  // DP of the three angles; the 3-parameter copy follows
+  int vSource;      // DP of the resolved vector
+  int quaternion;   // W, 4 entries
+  int angles;       // W, 3 entries: the start angles
+  int doubled;      // W := 2 * DP[doubledSource], or twice the width for b6
+  int doubledSource;
+  Width widthKind;
+  int width;   // W, copied to width + 1
+  int length;  // W of the length that the width divides
   const char *lengthText;
-  int negatedGravity;        // W := -W[28], at the end of the section
 };
 
 constexpr Body bodies[] = {
-    {"fullRobot.mechanics.b0.body", 798, 739, 62, 10, 72, 78, 825, 833, 654, 85, 709, 708,
-     "fullRobot.mechanics.b0.frameTranslation.length", 823},
-    {"fullRobot.mechanics.b1.body", 1078, 1019, 89, 10, 99, 105, 1102, 1110, 940, 112, 989, 988,
-     "fullRobot.mechanics.b1.frameTranslation.length", 1100},
-    {"fullRobot.mechanics.b2.body", 1310, 1257, 116, 10, 126, 132, 1330, 1338, 1192, 139, 1231, 1230,
-     "fullRobot.mechanics.b2.frameTranslation.length", 1328},
-    {"fullRobot.mechanics.b3.body", 1518, 1468, 143, 10, 153, 159, 1539, 1547, 1405, 166, 1444, 1443,
-     "fullRobot.mechanics.b3.frameTranslation.length", 1537},
-    {"fullRobot.mechanics.b4.body", 1722, 1672, 170, 10, 180, 186, 1743, 1751, 1611, 193, 1648, 1647,
-     "fullRobot.mechanics.b4.frameTranslation.length", 1741},
-    {"fullRobot.mechanics.b5.body", 1924, 1874, 197, 10, 207, 213, 1945, 1953, 1813, 220, 1850, 1849,
-     "fullRobot.mechanics.b5.frameTranslation.length", 1943},
-    {"fullRobot.mechanics.b6.body", 2133, 2083, 224, 10, 234, 240, 2154, 2162, 2024, -1, 2019, 2018,
-     "fullRobot.mechanics.b6.length", 2152},
-    {"fullRobot.mechanics.load.body", 2344, 2298, 248, 6, 254, 260, 2362, 2370, 2229, 266, -1, -1,
-     nullptr, 2360},
+    {"fullRobot.mechanics.b0.body", 798, 739, 62, 10, 72, 78, 825, 833, 654, 85, Width::ofFrameTranslation, 709, 708,
+     "fullRobot.mechanics.b0.frameTranslation.length"},
+    {"fullRobot.mechanics.b1.body", 1078, 1019, 89, 10, 99, 105, 1102, 1110, 940, 112, Width::ofFrameTranslation, 989,
+     988, "fullRobot.mechanics.b1.frameTranslation.length"},
+    {"fullRobot.mechanics.b2.body", 1310, 1257, 116, 10, 126, 132, 1330, 1338, 1192, 139, Width::ofFrameTranslation,
+     1231, 1230, "fullRobot.mechanics.b2.frameTranslation.length"},
+    {"fullRobot.mechanics.b3.body", 1518, 1468, 143, 10, 153, 159, 1539, 1547, 1405, 166, Width::ofFrameTranslation,
+     1444, 1443, "fullRobot.mechanics.b3.frameTranslation.length"},
+    {"fullRobot.mechanics.b4.body", 1722, 1672, 170, 10, 180, 186, 1743, 1751, 1611, 193, Width::ofFrameTranslation,
+     1648, 1647, "fullRobot.mechanics.b4.frameTranslation.length"},
+    {"fullRobot.mechanics.b5.body", 1924, 1874, 197, 10, 207, 213, 1945, 1953, 1813, 220, Width::ofFrameTranslation,
+     1850, 1849, "fullRobot.mechanics.b5.frameTranslation.length"},
+    {"fullRobot.mechanics.b6.body", 2133, 2083, 224, 10, 234, 240, 2154, 2162, 2024, -1, Width::ofOwnLength, 2019, 2018,
+     "fullRobot.mechanics.b6.length"},
+    {"fullRobot.mechanics.load.body", 2344, 2298, 248, 6, 254, 260, 2362, 2370, 2229, 266, Width::none, -1, -1,
+     nullptr},
 };
 
 // The order in which the section's end negates the gravity value into the bodies.
@@ -80,22 +83,20 @@ struct Material {
   int target;
   double red, green, blue;
 };
-constexpr Material packedMaterials[] = {
-    {193, 1, 0, 0}, {886, 0, 0, 1}, {1376, 1, 0.698039215686274, 0}};
+constexpr Material packedMaterials[] = {{193, 1, 0, 0}, {886, 0, 0, 1}, {1376, 1, 0.698039215686274, 0}};
 struct MaterialCopy {
   int target, source;
 };
-constexpr MaterialCopy materialCopies[] = {
-    {288, 193}, {364, 193}, {440, 193}, {513, 193}, {586, 193}, {1159, 193}, {1584, 193},
-    {1786, 1376}, {1988, 886}, {2197, 886}, {2413, 193}, {2441, 193}};
+constexpr MaterialCopy materialCopies[] = {{288, 193},  {364, 193},  {440, 193},  {513, 193},
+                                           {586, 193},  {1159, 193}, {1584, 193}, {1786, 1376},
+                                           {1988, 886}, {2197, 886}, {2413, 193}, {2441, 193}};
 
 void worldSizes(const double *DP, double *W) {
   W[77] = DP[1];
   W[28] = W[77];
   W[33] = guardedQuotient("fullRobot.mechanics.world.axisLength", W[32],
                           "fullRobot.mechanics.world.defaultFrameDiameterFraction", DP[52]);
-  W[45] = guardedQuotient("fullRobot.mechanics.world.gravityArrowLength", W[44], widthFractionText,
-                          DP[widthFraction]);
+  W[45] = guardedQuotient("fullRobot.mechanics.world.gravityArrowLength", W[44], widthFractionText, DP[widthFraction]);
   const double axisHead = 5 * W[33];
   W[62] = axisHead <= W[32] ? axisHead : W[32];
   W[63] = W[33] * 3;
@@ -176,9 +177,9 @@ char callText[256];
 
 void startQuaternion(const Body &body, double *W) {
   std::snprintf(callText, sizeof callText,
-             "Modelica.Mechanics.MultiBody.Frames.to_Q(\n%s.R_start, \n"
-             "Modelica.Mechanics.MultiBody.Frames.Quaternions.nullRotation())",
-             body.name);
+                "Modelica.Mechanics.MultiBody.Frames.to_Q(\n%s.R_start, \n"
+                "Modelica.Mechanics.MultiBody.Frames.Quaternions.nullRotation())",
+                body.name);
   enterCallSite(callText);
   // The guess gets a temporary of its own: to_Q allocates its result where a
   // returned array lies, so the null rotation is copied before the call.
@@ -196,29 +197,39 @@ void startAngles(const Body &body, double *W) {
     RealArrayAssign(result, RealArrayWrap(&W[body.R - 36], 1, 3));
   } else {
     std::snprintf(callText, sizeof callText,
-               "Modelica.Mechanics.MultiBody.Frames.axesRotationsAngles(\n%s.R_start, \n"
-               "%s.sequence_angleStates, \n0)",
-               body.name, body.name);
+                  "Modelica.Mechanics.MultiBody.Frames.axesRotationsAngles(\n%s.R_start, \n"
+                  "%s.sequence_angleStates, \n0)",
+                  body.name, body.name);
     enterCallSite(callText);
     IntegerArray order = RealToInteger(angleStates, 1, 3);
-    RealArrayAssign(result, Frames::axesRotationsAngles(startMatrixArray(body, W), startVelocityArray(body, W),
-                                                         order, 0));
+    RealArrayAssign(result,
+                    Frames::axesRotationsAngles(startMatrixArray(body, W), startVelocityArray(body, W), order, 0));
   }
   resetTemporaries();
 }
 
+void bodyWidth(const Body &body, const double *DP, double *W) {
+  W[body.width] = guardedQuotient(body.lengthText, W[body.length], widthFractionText, DP[widthFraction]);
+  W[body.width + 1] = W[body.width];
+}
+
 void bindBody(const Body &body, const double *DP, double *W) {
   const int R = body.R;
-  if (body.width < 0) {  // the load has no frame translation of its own
-    W[2212] = W[73];
-    W[body.doubled] = 2 * DP[body.doubledSource];
-    W[2297] = W[2212];
-  } else {
-    if (body.doubledSource >= 0) W[body.doubled] = 2 * DP[body.doubledSource];
-    if (body.length == 2018) b6Length(DP, W);
-    W[body.width] = guardedQuotient(body.lengthText, W[body.length], widthFractionText, DP[widthFraction]);
-    W[body.width + 1] = W[body.width];
-    if (body.doubledSource < 0) W[body.doubled] = 2 * W[body.width];
+  switch (body.widthKind) {
+    case Width::ofFrameTranslation:
+      W[body.doubled] = 2 * DP[body.doubledSource];
+      bodyWidth(body, DP, W);
+      break;
+    case Width::ofOwnLength:
+      b6Length(DP, W);
+      bodyWidth(body, DP, W);
+      W[body.doubled] = 2 * W[body.width];
+      break;
+    case Width::none:
+      W[2212] = W[73];
+      W[body.doubled] = 2 * DP[body.doubledSource];
+      W[2297] = W[2212];
+      break;
   }
   for (int i = 0; i < body.blockLength; ++i) W[body.parameterBlock + i] = DP[body.blockSource + i];
   for (int i = 0; i < 3; ++i) {
