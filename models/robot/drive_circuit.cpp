@@ -58,8 +58,8 @@ void driveControllerInput(const DriveAxis &a, const double *X, const double *DP,
 
 void driveController(const DriveAxis &a, const double *X, const double *DP, double *W) {
   const double length = W[pathLength + a.number];
-  W[a.speedReference] = W[pathSpeed] * length;
-  W[a.positionReference] = W[pathPosition] * length + W[pathStartAngle + a.number];
+  W[a.speedReference] = W[pathSpeedCell] * length;
+  W[a.positionReference] = W[pathPositionCell] * length + W[pathStartAngle + a.number];
   driveControllerInput(a, X, DP, W);
   W[a.currentRef] = W[a.piK] * (X[a.piState] + W[a.piU]);
   W[a.vsV] = DP[a.convert2K] * W[a.currentRef];

@@ -5,6 +5,7 @@
 // speed once their friction system has given the bearing's acceleration.
 #include "drive_layout.h"
 #include "model_contract.h"
+#include "path_profile.h"
 #include "robot_chain.h"
 
 namespace robot {
@@ -49,8 +50,8 @@ void angleDerivative(const DriveAxis &a, const Vectors &v) { v.F[a.angleState] =
 
 void block1(const Vectors &v) {
   relativeSpeedDerivative(axis(1), v);
-  v.W[pathSpeed] = pathSpeedNow(v.W, v.DUSER);
-  v.W[pathPosition] = pathPositionNow(v.W, v.DUSER);
+  v.W[pathSpeedCell] = pathSpeed(v.W, currentTime, v.DUSER);
+  v.W[pathPositionCell] = pathPosition(v.W, currentTime, v.DUSER);
   driveController(axis(2), v.X, v.DP, v.W);
 }
 void block2(const Vectors &v) { driveHallCurrent(axis(2), v.W); }

@@ -9,7 +9,7 @@
 namespace robot {
 
 // Path planner (W).
-constexpr int pathPosition = 2569, pathSpeed = 2570;
+constexpr int pathPositionCell = 2569, pathSpeedCell = 2570;
 constexpr int pathStartAngle = 2508;  // + N: the start angle of axis N
 constexpr int pathLength = 2532;      // + N: p_deltaq[N]
 constexpr int pathReferences = 3617;  // + 5(N-1): five entries of axis N
@@ -32,7 +32,7 @@ struct DriveAxis {
   int gearRatio;
   int torqueSum;          // axes 1 to 3: elastic torque + friction torque; axes 4 to 6: motor-side gear torque
   int flangeTorque;       // axes 4 to 6: gear.flange_b.tau; -1 else
-  int jointTorque;        // the joint's torque from the initial torque recursion (see below)
+  int jointTorque;        // the joint's cut torque (jointTorqueCell)
   // ratio * joint speed and ratio * joint acceleration; on axes 4 to 6 these
   // are the motor speed and the motor acceleration.
   int ratioSpeed, ratioAcceleration;
@@ -67,6 +67,12 @@ struct DriveAxis {
   int positionReference, speedReference;
 };
 
+// The cut torque of each joint about its axis, fullRobot.mechanics.rN.frame_b.t
+// (t[2] for joints 1, 4 and 6, t[1] for 2, 3 and 5), where the initial
+// inverse dynamics of the arm leaves it before the axis's drive is solved
+// backwards.
+constexpr int jointTorqueCell[6] = {216, 303, 378, 453, 526, 583};
+
 constexpr DriveAxis makeDriveAxis(int number, int block, int parameters, int angle, int speed, int firstDriveState) {
   const bool e = number <= 3;
   const int B = block, P = parameters;
@@ -79,7 +85,7 @@ constexpr DriveAxis makeDriveAxis(int number, int block, int parameters, int ang
       number, e, B, P,
       angle, speed, e ? s : -1, e ? s + 1 : -1, e ? s + 2 : s, e ? s + 3 : s + 1, e ? s + 4 : s + 2,
       // gear and bearing
-      B + (e ? 18 : 13), B + 3, e ? -1 : B + 11, B + (e ? 17 : 12), B + (e ? 14 : c + 17), B + (e ? 15 : 138),
+      B + (e ? 18 : 13), B + 3, e ? -1 : B + 11, jointTorqueCell[number - 1], B + (e ? 14 : c + 17), B + (e ? 15 : 138),
       e ? B + 16 : -1, e ? B + 25 : -1, e ? B + 19 : -1, e ? P + 8 : -1,
       B + (e ? 51 : 38), e ? B + 52 : -1, B + (e ? 53 : 138), B + (e ? 149 : 135),
       // motor
@@ -103,18 +109,7 @@ inline constexpr DriveAxis driveAxes[6] = {
     makeDriveAxis(5, 3285, 458, 7, 8, 30), makeDriveAxis(6, 3451, 502, 9, 10, 33),
 };
 
-// The initial torque recursion (initial equations) leaves the torque that the
-// arm demands at each joint in `jointTorque` before the axis's drive is solved
-// backwards: fullRobot.mechanics.r1.frame_b.t[2], r2.frame_b.t[1] and
-// r3.frame_b.t[1] for axes 1 to 3, the joint-side gear torque for axes 4 to 6.
-
-// ---- drive equations shared by several pieces --------------------------------
-
-// The path planner's speed W[2570] and position W[2569] at the current time,
-// each with its own chain of switching-time tests (path_planning.cpp); the
-// initial equations use the same rule.
-double pathSpeedNow(const double *W, const double *DUSER);
-double pathPositionNow(const double *W, const double *DUSER);
+// ---- drive equations shared by several pieces (drive_circuit.cpp) -----------
 
 // Generated scalar equation x = n / d (d = 0 is the fatal "Scalar system is
 // always singular") and a checked quotient (d = 0 is the fatal division by
@@ -124,8 +119,6 @@ double driveScalar(int axis, const char *name, const char *numeratorText, const 
                    double numerator, double denominator);
 double driveQuotient(int axis, const char *numeratorText, const char *denominatorText, double numerator,
                      double denominator);
-
-// The rest: drive_circuit.cpp.
 
 // Controller input: motor angle and speed, position term and PI.u from the
 // references in W.
