@@ -52,6 +52,9 @@ void scaleDerivatives(double t, int initial, int event, const double *Z, int rel
   if (initial) {
     s = ScalingHistory{};
     s.t1 = s.t2 = t;
+  }
+  // Sized at initialisation, and also when scaling starts without one.
+  if (initial || s.zN.size() != static_cast<size_t>(indicators)) {
     s.zA.assign(indicators, 0.0), s.zB = s.zC = s.zN = s.zA;
   }
   if (s.h == 0 && t > s.tE) s.h = t - s.tE;

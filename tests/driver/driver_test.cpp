@@ -324,6 +324,30 @@ TEST_F(Driver, DerivativesAreNeverScaledUnderTheDefaultMode) {
   EXPECT_EQ(e.DUSER[duserDerivativeScale], 7.0);
 }
 
+TEST_F(Driver, ScalingSlowsTheStepBeforeAPredictedTimeEventAndCatchesUpAfter) {
+  model.states = 1;
+  model.equations = [](auto *, auto *, auto *, auto *, auto *, auto *, double *F, auto...) { F[0] = 1.0; };
+  e.IUSER[iuserDerivativeScalingMode] = 1;
+  struct Step {
+    double time, scale;
+  } steps[] = {{0.0, 1.0}, {0.1, 1.0}, {0.2, 0.5}, {0.3, 1.5}, {0.4, 1.0}};
+  for (const Step &step : steps) {
+    e.time = step.time;
+    ASSERT_EQ(e.run(step.time == 0 ? 0 : 2), 0);
+    e.DUSER[duserNextTimeEvent] = 0.25;  // half a reference step after t = 0.2
+    EXPECT_NEAR(e.DUSER[duserDerivativeScale], step.scale, 1e-12) << step.time;
+    EXPECT_NEAR(e.F[0], step.scale, 1e-12) << step.time;
+  }
+}
+
+TEST_F(Driver, ScalingSwitchedOnAfterTheInitialisationStartsItsOwnHistory) {
+  model.relations = model.stateRelations = 2;
+  e.run(0);
+  e.IUSER[iuserDerivativeScalingMode] = 1;
+  EXPECT_EQ(e.run(2), 0);
+  EXPECT_EQ(e.DUSER[duserDerivativeScale], 1.0);
+}
+
 TEST(WorkArrays, InitworkKeepsTheNextTimeEventAndAllButOneIntegerSlot) {
   double DUSER[duserLength] = {5, 6, 7, 8};
   int IUSER[iuserLength] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
