@@ -8,10 +8,10 @@ const SFunctionCallbacks& sfunction_callbacks() {
       mdlInitializeSizes,
       mdlInitializeSampleTimes,
       mdlStart,
-      nullptr,  // mdlInitializeConditions
-      nullptr,  // mdlOutputs
-      nullptr,  // mdlDerivatives
-      nullptr,  // mdlZeroCrossings
+      mdlInitializeConditions,
+      mdlOutputs,
+      mdlDerivatives,
+      mdlZeroCrossings,
       mdlTerminate,
   };
   return callbacks;

@@ -1,14 +1,30 @@
 // mdlStart and mdlTerminate: the block's record, library and model instance
 // from the start of a simulation to its end.
+#include <cstdio>
+
 #include "block_userdata.h"
 #include "fmu_binding.h"
 #include "ports.h"
+#include "result_file_hooks.h"
 #include "start_values.h"
 #include "tolerance_settings.h"
 #include "trasko.h"
 #include "xfmu.h"
 
 namespace {
+// A block asked to record stops when its file cannot be made, rather than
+// running without the record it was asked for.
+bool openResultFile(SimStruct* S, const mxArray* userData, xfmu* x) {
+  x->writeResultFile = result_file_requested(userData) ? 1 : 0;
+  if (!x->writeResultFile || open_result_file(userData, x)) return true;
+  x->writeResultFile = 0;
+  static char message[1200];
+  std::snprintf(message, sizeof message, "Could not create the result file \"%.1100s\" in mdlStart",
+                result_file_path());
+  ssSetErrorStatus(S, message);
+  return false;
+}
+
 // The steps of mdlStart after the record exists; false with the error
 // status set.
 bool startBlock(SimStruct* S, const mxArray* userData, xfmu* x) {
@@ -54,7 +70,7 @@ bool startBlock(SimStruct* S, const mxArray* userData, xfmu* x) {
     ssSetErrorStatus(S, "Could not setup the input ports in mdlStart");
     return false;
   }
-  return true;
+  return openResultFile(S, userData, x);
 }
 }  // namespace
 
@@ -86,7 +102,10 @@ void mdlTerminate(SimStruct* S) {
     if (x->isModelInstantiated) {
       // After fmiError only the instance is freed; after fmiFatal nothing
       // more is asked of the model.
-      if (x->lastStatus < fmiError && x->isInitialized) f->fmiTerminate(x->comp);
+      if (x->lastStatus < fmiError && x->isInitialized) {
+        f->fmiTerminate(x->comp);
+        if (x->writeResultFile) close_result_file(x, ssGetT(S));
+      }
       if (x->lastStatus < fmiFatal) f->fmiFreeModelInstance(x->comp);
     }
     if (!FreeLibrary(f->dllHandle)) ssSetErrorStatus(S, "Could not free DLL handle\n");

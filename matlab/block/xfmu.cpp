@@ -33,6 +33,8 @@ int initialize_xfmu(const mxArray* userData, xfmu** record) {
 
 void free_xfmu(xfmu* x) {
   if (x == nullptr) return;
+  // A run that ended without closing its result file still frees the writer.
+  text_result_release(&x->resultWriter);
   std::free(x->functionTable);
   std::free(x->z);
   std::free(x->zprev);

@@ -5,6 +5,7 @@
 #include "fmi_me.h"
 #include "fmu_function_table.h"
 #include "mex.h"
+#include "text_result_file.h"
 
 struct xfmu {
   FmuFunctionTable* functionTable;  // owned; the library and its functions
@@ -18,6 +19,7 @@ struct xfmu {
   fmiValueReference* inputValueReferences;   // one per input port
   int* inputNegated;
   unsigned char writeResultFile;
+  TextTrajectoryWriter resultWriter;  // with the FMU's getters it reads through
   int lastStatus;                   // fmiStatus of the last recorded FMI call
   unsigned char isDllLoaded;
   unsigned char isModelInstantiated;

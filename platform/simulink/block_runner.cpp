@@ -82,6 +82,7 @@ class Runner {
   bool majorStep(double t);
   bool createIntegrator(double t);
   bool integrate(double* t, bool* crossed);
+  void recordCrossings(double t);
   void terminate(double t);
 
   const std::vector<SimStruct*>& blocks_;
@@ -291,10 +292,21 @@ bool Runner::integrate(double* t, bool* crossed) {
     return false;
   }
   *crossed = flag == CV_ROOT_RETURN;
-  if (*crossed) result_.zeroCrossingTimes.push_back(reached);
+  if (*crossed) recordCrossings(reached);
   *t = reached;
   putStates(N_VGetArrayPointer(y_));
   return true;
+}
+
+void Runner::recordCrossings(double t) {
+  std::vector<int> found(nz_, 0);
+  if (CVodeGetRootInfo(cvode_, found.data()) != CV_SUCCESS) return;
+  std::size_t signal = 0;
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    for (std::size_t i = 0; i < blocks_[b]->nonsampledZCs.size(); ++i, ++signal) {
+      if (found[signal] != 0) result_.zeroCrossings.push_back({t, b, i});
+    }
+  }
 }
 
 void Runner::terminate(double t) {

@@ -33,6 +33,14 @@ struct BlockRunSettings {
   std::vector<std::vector<std::vector<double>>> inputs;
 };
 
+// A crossing the integrator located: its time and which signal of which
+// block (0-based) changed sign. Several signals may cross at one time.
+struct ZeroCrossing {
+  double time;
+  std::size_t block;
+  std::size_t signal;
+};
+
 struct BlockRunResult {
   bool ok = false;               // reached the stop time or a stop request, no error
   std::string error;             // the first error status, or the runner's own failure
@@ -45,7 +53,7 @@ struct BlockRunResult {
   // Per block: every major step's output elements, ports in order (double).
   std::vector<std::vector<std::vector<double>>> outputs;
   std::vector<std::vector<std::vector<double>>> states;
-  std::vector<double> zeroCrossingTimes;  // where the integrator located a crossing
+  std::vector<ZeroCrossing> zeroCrossings;
   std::size_t solverResets = 0;
 };
 

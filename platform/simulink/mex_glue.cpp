@@ -7,10 +7,12 @@
 //   S('set', h, name, port, value)
 //   v    = S('get', h, name [, port])  outputs, states, derivatives, signals
 //   S('delete', h)                    mdlTerminate first if the block holds data
+//   r    = S('run', blocks, options)    a whole simulation (block_runner_mex.h)
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "block_runner_mex.h"
 #include "mex.h"
 #include "sfunction.h"
 #include "sim_blocks.h"
@@ -215,6 +217,7 @@ const char* runDelete(int, mxArray*[], int nrhs, const mxArray* prhs[]) {
 constexpr GlueCommand commands[] = {
     {"new", runNew},   {"call", runCall}, {"info", runInfo},
     {"set", runSet},   {"get", runGet},   {"delete", runDelete},
+    {"run", run_blocks_command},
 };
 }  // namespace
 

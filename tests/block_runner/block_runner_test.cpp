@@ -158,15 +158,19 @@ TEST_F(BlockRunner, TheMajorStepAfterACrossingIsJustPastIt) {
   };
   BlockRunResult r = run({&block, &timeSlot});
   ASSERT_TRUE(r.ok) << r.error;
-  ASSERT_EQ(r.zeroCrossingTimes.size(), 2u);
+  ASSERT_EQ(r.zeroCrossings.size(), 2u);
   for (double crossing : {0.35, 0.6125}) {
     auto after = std::find_if(r.times.begin(), r.times.end(), [&](double t) { return t >= crossing; });
     ASSERT_NE(after, r.times.end());
     EXPECT_NEAR(*after, crossing, 1e-9);
     EXPECT_GE(*after, crossing - 1e-15);
   }
-  EXPECT_NEAR(r.zeroCrossingTimes[0], 0.35, 1e-9);
-  EXPECT_NEAR(r.zeroCrossingTimes[1], 0.6125, 1e-9);
+  EXPECT_NEAR(r.zeroCrossings[0].time, 0.35, 1e-9);
+  EXPECT_EQ(r.zeroCrossings[0].block, 0u);
+  EXPECT_EQ(r.zeroCrossings[0].signal, 0u);
+  EXPECT_NEAR(r.zeroCrossings[1].time, 0.6125, 1e-9);
+  EXPECT_EQ(r.zeroCrossings[1].block, 1u);
+  EXPECT_EQ(r.zeroCrossings[1].signal, 0u);
   EXPECT_GE(r.solverResets, 2u);  // the solver restarts after each crossing
   EXPECT_EQ(timeSlot.calls[SimCallback::Terminate], 1);
 }

@@ -1,0 +1,73 @@
+// The callbacks of the continuous part: initial states, derivatives and
+// the zero-crossing signals that Simulink's solver watches.
+#include "ports.h"
+#include "trasko.h"
+#include "xfmu.h"
+
+namespace {
+// The state vector, or a one-element stand-in when the block has none, so
+// that the FMU is never handed a null vector.
+double* statesOf(SimStruct* S, double* dummy) {
+  return ssGetNumContStates(S) > 0 ? ssGetContStates(S) : dummy;
+}
+
+std::size_t stateCount(SimStruct* S) { return static_cast<std::size_t>(ssGetNumContStates(S)); }
+}  // namespace
+
+double time_event_signal(const xfmu* x, double t) {
+  return x->timeEventPending ? x->nextEventTime - t : noTimeEvent;
+}
+
+void mdlInitializeConditions(SimStruct* S) {
+  auto* x = static_cast<xfmu*>(ssGetUserData(S));
+  if (x == nullptr || ssGetT(S) != ssGetTStart(S)) return;
+  double dummy[1] = {0.0};
+  x->lastStatus = x->functionTable->fmiGetContinuousStates(x->comp, statesOf(S, dummy), stateCount(S));
+  if (x->lastStatus > fmiWarning)
+    ssSetErrorStatus(S, "Could not getContinuousStates in mdlInitializeConditions");
+}
+
+void mdlDerivatives(SimStruct* S) {
+  auto* x = static_cast<xfmu*>(ssGetUserData(S));
+  if (x == nullptr) return;
+  const FmuFunctionTable* f = x->functionTable;
+  f->fmiSetTime(x->comp, ssGetT(S));  // its status is neither kept nor tested here
+  set_input_to_fmu(S);
+  double dummy[1] = {0.0};
+  x->lastStatus = f->fmiSetContinuousStates(x->comp, statesOf(S, dummy), stateCount(S));
+  if (x->lastStatus > fmiWarning) {
+    ssSetErrorStatus(S, "Could not setContinuousStates in mdlDerivatives");
+    return;
+  }
+  double dummyDerivative[1] = {0.0};
+  double* dx = ssGetNumContStates(S) > 0 ? ssGetdX(S) : dummyDerivative;
+  x->lastStatus = f->fmiGetDerivatives(x->comp, dx, stateCount(S));
+  if (x->lastStatus > fmiWarning) ssSetErrorStatus(S, "Could not getDerivatives in mdlDerivatives");
+}
+
+void mdlZeroCrossings(SimStruct* S) {
+  auto* x = static_cast<xfmu*>(ssGetUserData(S));
+  if (x == nullptr || ssGetNumNonsampledZCs(S) < 1) return;
+  const FmuFunctionTable* f = x->functionTable;
+  const double t = ssGetT(S);
+  x->lastStatus = f->fmiSetTime(x->comp, t);
+  if (x->lastStatus > fmiWarning) {
+    ssSetErrorStatus(S, "Could not setTime in mdlZeroCrossings");
+    return;
+  }
+  double dummy[1] = {0.0};
+  x->lastStatus = f->fmiSetContinuousStates(x->comp, statesOf(S, dummy), stateCount(S));
+  if (x->lastStatus > fmiWarning) {
+    ssSetErrorStatus(S, "Could not setContinuousStates in mdlZeroCrossings");
+    return;
+  }
+  set_input_to_fmu(S);
+  const std::size_t nz = static_cast<std::size_t>(ssGetNumNonsampledZCs(S) - 1);
+  real_T* signals = ssGetNonsampledZCs(S);
+  x->lastStatus = f->fmiGetEventIndicators(x->comp, signals, nz);
+  if (x->lastStatus > fmiWarning) {
+    ssSetErrorStatus(S, "Could not getEventIndicators in mdlZeroCrossings");
+    return;
+  }
+  signals[nz] = time_event_signal(x, t);
+}

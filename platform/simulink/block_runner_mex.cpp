@@ -1,0 +1,160 @@
+#include "block_runner_mex.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "block_runner.h"
+#include "sfunction.h"
+
+namespace {
+
+const mxArray* fieldOf(const mxArray* s, std::size_t index, const char* name) {
+  if (s == nullptr || !mxIsStruct(s) || index >= mxGetNumberOfElements(s)) return nullptr;
+  return mxGetField(s, static_cast<mwIndex>(index), name);
+}
+
+bool numberOf(const mxArray* options, const char* name, double* value) {
+  const mxArray* a = fieldOf(options, 0, name);
+  if (a == nullptr) return true;  // keeps the default
+  if (!mxIsDouble(a) || mxIsComplex(a) || mxGetNumberOfElements(a) != 1) return false;
+  *value = mxGetScalar(a);
+  return true;
+}
+
+std::vector<double> valuesOf(const mxArray* a) {
+  std::vector<double> values;
+  if (a == nullptr || !(mxIsDouble(a) || mxIsLogical(a)) || mxIsComplex(a)) return values;
+  const std::size_t n = mxGetNumberOfElements(a);
+  for (std::size_t k = 0; k < n; ++k)
+    values.push_back(mxIsDouble(a) ? mxGetPr(a)[k] : (mxGetLogicals(a)[k] ? 1.0 : 0.0));
+  return values;
+}
+
+// A block's inputs: a cell of one vector per port, or one value per port.
+bool inputsOf(const mxArray* a, std::vector<std::vector<double>>* inputs) {
+  if (a == nullptr || mxIsEmpty(a)) return true;
+  if (mxIsCell(a)) {
+    for (std::size_t i = 0; i < mxGetNumberOfElements(a); ++i) {
+      const mxArray* port = mxGetCell(a, static_cast<mwIndex>(i));
+      if (port == nullptr || !(mxIsDouble(port) || mxIsLogical(port))) return false;
+      inputs->push_back(valuesOf(port));
+    }
+    return true;
+  }
+  if (!mxIsDouble(a) && !mxIsLogical(a)) return false;
+  for (double v : valuesOf(a)) inputs->push_back({v});
+  return true;
+}
+
+bool setUserData(const char* path, const mxArray* userData) {
+  mxArray* args[3] = {mxCreateString(path), mxCreateString("UserData"),
+                      mxDuplicateArray(userData)};
+  mexSetTrapFlag(1);
+  const int failed = mexCallMATLAB(0, nullptr, 3, args, "set_param");
+  for (mxArray* a : args) mxDestroyArray(a);
+  return failed == 0;
+}
+
+mxArray* column(const std::vector<double>& values) {
+  mxArray* a = mxCreateDoubleMatrix(values.size(), 1, mxREAL);
+  for (std::size_t k = 0; k < values.size(); ++k) mxGetPr(a)[k] = values[k];
+  return a;
+}
+
+// Rows of equal length as a matrix (column-major).
+mxArray* matrix(const std::vector<std::vector<double>>& rows) {
+  const std::size_t width = rows.empty() ? 0 : rows.front().size();
+  mxArray* a = mxCreateDoubleMatrix(rows.size(), width, mxREAL);
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < width && c < rows[r].size(); ++c)
+      mxGetPr(a)[c * rows.size() + r] = rows[r][c];
+  return a;
+}
+
+mxArray* cellOfMatrices(const std::vector<std::vector<std::vector<double>>>& perBlock) {
+  mxArray* cell = mxCreateCellMatrix(1, perBlock.size());
+  for (std::size_t b = 0; b < perBlock.size(); ++b)
+    mxSetCell(cell, static_cast<mwIndex>(b), matrix(perBlock[b]));
+  return cell;
+}
+
+// Rows [time block signal], block and signal counted from 1.
+mxArray* crossingsOf(const std::vector<ZeroCrossing>& crossings) {
+  std::vector<std::vector<double>> rows;
+  for (const ZeroCrossing& c : crossings)
+    rows.push_back({c.time, static_cast<double>(c.block + 1), static_cast<double>(c.signal + 1)});
+  mxArray* a = matrix(rows);
+  if (rows.empty()) mxSetN(a, 3);
+  return a;
+}
+
+mxArray* resultOf(const BlockRunResult& r) {
+  struct Field {
+    const char* name;
+    mxArray* value;
+  };
+  const Field fields[] = {
+      {"time", column(r.times)},
+      {"outputs", cellOfMatrices(r.outputs)},
+      {"states", cellOfMatrices(r.states)},
+      {"error", mxCreateString(r.error.c_str())},
+      {"errorBlock", mxCreateString(r.errorBlock.c_str())},
+      {"errorCallback",
+       mxCreateString(r.callbackFailed ? sim_callback_name(r.failedCallback) : "")},
+      {"stopRequested", mxCreateLogicalScalar(r.stopRequested)},
+      {"endTime", mxCreateDoubleScalar(r.endTime)},
+      {"zeroCrossings", crossingsOf(r.zeroCrossings)},
+      {"solverResets", mxCreateDoubleScalar(static_cast<double>(r.solverResets))},
+  };
+  constexpr int n = sizeof fields / sizeof fields[0];
+  const char* names[n];
+  for (int i = 0; i < n; ++i) names[i] = fields[i].name;
+  mxArray* result = mxCreateStructMatrix(1, 1, n, names);
+  for (const Field& f : fields) mxSetField(result, 0, f.name, f.value);
+  return result;
+}
+
+}  // namespace
+
+const char* run_blocks_command(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  const char* usage = "usage: r = S('run', blocks, options)";
+  if (nrhs < 2 || nrhs > 3 || !mxIsStruct(prhs[1]) || mxGetNumberOfElements(prhs[1]) == 0)
+    return usage;
+  const mxArray* options = nrhs == 3 ? prhs[2] : nullptr;
+  if (options != nullptr && !mxIsStruct(options) && !mxIsEmpty(options)) return usage;
+
+  BlockRunSettings settings;
+  double maxSteps = static_cast<double>(settings.maxMajorSteps);
+  if (!numberOf(options, "startTime", &settings.startTime) ||
+      !numberOf(options, "stopTime", &settings.stopTime) ||
+      !numberOf(options, "relTol", &settings.relativeTolerance) ||
+      !numberOf(options, "absTol", &settings.absoluteTolerance) ||
+      !numberOf(options, "maxStep", &settings.maxStep) ||
+      !numberOf(options, "fixedStep", &settings.fixedStep) ||
+      !numberOf(options, "maxSteps", &maxSteps) || !(maxSteps >= 1 && maxSteps <= 1e9))
+    return "the options must be numbers";
+  settings.maxMajorSteps = static_cast<std::size_t>(maxSteps);
+
+  const std::size_t n = mxGetNumberOfElements(prhs[1]);
+  std::vector<std::unique_ptr<SimStruct>> blocks;
+  std::vector<SimStruct*> pointers;
+  for (std::size_t b = 0; b < n; ++b) {
+    const mxArray* path = fieldOf(prhs[1], b, "path");
+    const mxArray* userData = fieldOf(prhs[1], b, "UserData");
+    if (path == nullptr || !mxIsChar(path) || userData == nullptr) return usage;
+    char* text = mxArrayToString(path);
+    std::string blockPath = text != nullptr ? text : "";
+    mxFree(text);
+    if (!setUserData(blockPath.c_str(), userData)) return "set_param failed for a block's UserData";
+    settings.inputs.emplace_back();
+    if (!inputsOf(fieldOf(prhs[1], b, "inputs"), &settings.inputs.back()))
+      return "a block's inputs must be numbers, or a cell of one vector per port";
+    blocks.push_back(std::make_unique<SimStruct>());
+    blocks.back()->path = blockPath;
+    pointers.push_back(blocks.back().get());
+  }
+  plhs[0] = resultOf(run_blocks(pointers, settings, sim_call));
+  return nullptr;
+}
