@@ -273,9 +273,8 @@ bool Runner::createIntegrator(double t) {
   return ok || fail("Cannot set up the solver: " + cvodeMessage_);
 }
 
-// Advances to the next major step: one integrator step, ended early at a
-// located crossing (the solver stops at the first point past it); with a
-// fixed step, exactly one step.
+// Advances to the next major step: one integrator step, ended early just
+// past a located crossing; with a fixed step, exactly one step.
 bool Runner::integrate(double* t, bool* crossed) {
   sunrealtype reached = *t;
   int flag;
@@ -292,7 +291,19 @@ bool Runner::integrate(double* t, bool* crossed) {
     return false;
   }
   *crossed = flag == CV_ROOT_RETURN;
-  if (*crossed) recordCrossings(reached);
+  if (*crossed) {
+    recordCrossings(reached);
+    // The solver may stop where a signal is exactly 0; the major step goes
+    // just past that point, inside the step the solver took, so that the
+    // blocks see the new sign there.
+    sunrealtype reachedBySolver = reached;
+    CVodeGetCurrentTime(cvode_, &reachedBySolver);
+    const double span = settings_.stopTime - settings_.startTime;
+    const double after = std::min({static_cast<double>(reached) +
+                                       1e-12 * std::max({std::fabs(static_cast<double>(reached)), span, 1e-3}),
+                                   static_cast<double>(reachedBySolver), settings_.stopTime});
+    if (after > reached && CVodeGetDky(cvode_, after, 0, y_) == CV_SUCCESS) reached = after;
+  }
   *t = reached;
   putStates(N_VGetArrayPointer(y_));
   return true;

@@ -1,0 +1,29 @@
+function fmu = fake_block_fmu(folder)
+% fmu = fake_block_fmu(folder)
+% The FMU structure (Pindle's) of an FMU around the scripted fake library
+% (FAKE_FMU_LIBRARY): one state x (value reference 0, start 0.5), one event
+% indicator read as output y (1000), a Real input u (700, start 2) and an
+% Integer parameter k (7, start 3). Its calls are scripted by fake_script.
+  xml = ['<?xml version="1.0" encoding="UTF-8"?>' char(10) ...
+         '<fmiModelDescription fmiVersion="1.0" modelName="Fake" modelIdentifier="FakeFmu" ' ...
+         'guid="{8c4e810f-3df3-4a00-8276-176fa3c9f000}" numberOfContinuousStates="1" ' ...
+         'numberOfEventIndicators="1">' ...
+         '<DefaultExperiment startTime="0" stopTime="1"/><ModelVariables>' ...
+         '<ScalarVariable name="x" valueReference="0"><Real start="0.5"/></ScalarVariable>' ...
+         '<ScalarVariable name="u" valueReference="700" causality="input"><Real start="2"/></ScalarVariable>' ...
+         '<ScalarVariable name="k" valueReference="7" variability="parameter"><Integer start="3"/></ScalarVariable>' ...
+         '<ScalarVariable name="y" valueReference="1000" causality="output"><Real/></ScalarVariable>' ...
+         '</ModelVariables></fmiModelDescription>'];
+  stage = tempname(folder);
+  library = fullfile(stage, 'binaries', getenv('FMU_PLATFORM_FOLDER'));
+  mkdir(library);
+  fid = fopen(fullfile(stage, 'modelDescription.xml'), 'w');
+  fwrite(fid, xml);
+  fclose(fid);
+  copyfile(getenv('FAKE_FMU_LIBRARY'), fullfile(library, 'FakeFmu.so'));
+  file = fullfile(folder, 'FakeFmu.fmu');
+  zip(file, {'modelDescription.xml', 'binaries'}, stage);
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(stage, 's');
+  fmu = Pindle(file);
+end
