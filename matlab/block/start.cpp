@@ -103,8 +103,10 @@ void mdlTerminate(SimStruct* S) {
       // After fmiError only the instance is freed; after fmiFatal nothing
       // more is asked of the model.
       if (x->lastStatus < fmiError && x->isInitialized) {
-        f->fmiTerminate(x->comp);
+        // The final row is read before fmiTerminate: a model may refuse
+        // its getters once terminated.
         if (x->writeResultFile) close_result_file(x, ssGetT(S));
+        f->fmiTerminate(x->comp);
       }
       if (x->lastStatus < fmiFatal) f->fmiFreeModelInstance(x->comp);
     }
