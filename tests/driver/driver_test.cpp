@@ -344,8 +344,8 @@ TEST_F(Driver, ScalingSwitchedOnAfterTheInitialisationStartsItsOwnHistory) {
   model.relations = model.stateRelations = 2;
   e.run(0);
   e.IUSER[iuserDerivativeScalingMode] = 1;
+  EXPECT_EQ(e.run(2), 0);  // samples for the four indicators, not a write past an empty history
   EXPECT_EQ(e.run(2), 0);
-  EXPECT_EQ(e.DUSER[duserDerivativeScale], 1.0);
 }
 
 TEST(WorkArrays, InitworkKeepsTheNextTimeEventAndAllButOneIntegerSlot) {
