@@ -12,6 +12,7 @@ packages=(
   libzip-dev libexpat1-dev
   octave liboctave-dev
   locales zip unzip binutils
+  valgrind
 )
 
 missing=()

@@ -36,6 +36,11 @@ bool isNumber(const mxArray* a) {
   return a != nullptr && (mxIsDouble(a) || mxIsLogical(a)) && mxGetNumberOfElements(a) >= 1;
 }
 
+// Element k of a double or logical array (isNumber) as a double.
+double numberAt(const mxArray* a, std::size_t k) {
+  return mxIsLogical(a) ? (mxGetLogicals(a)[k] ? 1.0 : 0.0) : mxGetPr(a)[k];
+}
+
 mxArray* rowOf(const std::vector<double>& values) {
   mxArray* row = mxCreateDoubleMatrix(1, values.size(), mxREAL);
   for (std::size_t k = 0; k < values.size(); ++k) mxGetPr(row)[k] = values[k];
@@ -75,7 +80,7 @@ bool writeElement(SimPort& p, std::size_t k, double value) {
 
 SimPort* portOf(std::vector<SimPort>& ports, const mxArray* index) {
   if (!isNumber(index)) return nullptr;
-  double i = mxGetScalar(index);
+  double i = numberAt(index, 0);
   if (!(i >= 0 && i < static_cast<double>(ports.size())) || i != std::floor(i)) return nullptr;
   return &ports[static_cast<std::size_t>(i)];
 }
@@ -155,12 +160,12 @@ const char* runSet(int, mxArray*[], int nrhs, const mxArray* prhs[]) {
       if (mxGetNumberOfElements(value) != static_cast<std::size_t>(p->width))
         return "the value does not have the port's width";
       for (std::size_t k = 0; k < static_cast<std::size_t>(p->width); ++k) {
-        if (!writeElement(*p, k, mxGetPr(value)[k])) return "the value does not fit the port's type";
+        if (!writeElement(*p, k, numberAt(value, k))) return "the value does not fit the port's type";
       }
       return nullptr;
     }
     if (name == "input_connected" || name == "output_connected") {
-      p->connected = mxGetScalar(value) != 0.0;
+      p->connected = numberAt(value, 0) != 0.0;
       return nullptr;
     }
     return "unknown port property";
@@ -169,7 +174,7 @@ const char* runSet(int, mxArray*[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 4) return "usage: S('set', h, name, [port,] value)";
   if (name == "states") return copyInto(S->contStates, value) ? nullptr : "wrong number of states";
   if (!isNumber(value)) return "the value is not a number";
-  double v = mxGetScalar(value);
+  double v = numberAt(value, 0);
   if (name == "time") S->t = v;
   else if (name == "start_time") S->tStart = v;
   else if (name == "final_time") S->tFinal = v;
