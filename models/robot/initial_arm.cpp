@@ -119,7 +119,8 @@ void initialJointTorques(const double *DP, const double *X, const double *F, dou
   for (int j = 0; j < 6; ++j) {
     const Link &l = links[j];
     const Vec n = unit(l.axis);
-    const double q = X[jointAngleStates[j]], qd = X[jointSpeedStates[j]], qdd = F[jointSpeedStates[j]];
+    const DriveAxis &d = driveAxes[j];
+    const double q = X[d.angleState], qd = X[d.speedState], qdd = F[d.speedState];
     // The parent's frame_b: its frame_a moved along its translation.
     const Vec r = parentTranslation;
     const Vec parentA =
@@ -149,9 +150,9 @@ void initialJointTorques(const double *DP, const double *X, const double *F, dou
     need.f = need.f + beyond.f;
     need.t = need.t + beyond.t + cross(beyondOffset, beyond.f);
     // The joint's cut torque at frame_b is what the body side needs, negated.
-    W[jointTorqueCells[j]] = -need.t[l.axis];
+    W[jointTorqueCell[j]] = -need.t[l.axis];
     if (j > 0) {
-      const Mat R = planarRotation(l.axis, X[jointAngleStates[j]]);
+      const Mat R = planarRotation(l.axis, X[driveAxes[j].angleState]);
       beyond.f = transposeTimes(R, need.f);
       beyond.t = transposeTimes(R, need.t);
       beyondOffset = links[j - 1].translationCell >= 0 ? load3(&W[links[j - 1].translationCell])
@@ -166,10 +167,10 @@ void elasticStageTorqueFromJoint(int axis, double *W) {
                                              "fullRobot.mechanics.r3.frame_b.t[1]"};
   static const char *const ratioTexts[3] = {"fullRobot.axis1.gear.gear.ratio", "fullRobot.axis2.gear.gear.ratio",
                                             "fullRobot.axis3.gear.gear.ratio"};
-  const int B = axisBlocks[axis];
-  const double t = W[jointTorqueCells[axis]], ratio = W[B + 18];
+  const DriveAxis &d = driveAxes[axis];
+  const double t = W[d.jointTorque], ratio = W[d.gearRatio];
   if (ratio == 0) modelDivisionByZero(torqueTexts[axis], t, ratioTexts[axis], ratio);
-  W[B + 16] = -(t / ratio);
+  W[d.elasticTorque] = -(t / ratio);
 }
 
 }  // namespace robot

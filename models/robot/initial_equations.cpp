@@ -31,7 +31,7 @@ void frictionPiece(int axis, void (*next)(DSBLOCK_PARAMS), DSBLOCK_PARAMS) {
 // Axis 2: the bearing turns with the motor-side image of joint 2's speed,
 // less the elastic stage's relative speed.
 void axis2BearingSpeed(const double *X, double *W) {
-  const int B = axisBlocks[axis2];
+  const int B = driveAxes[axis2].block;
   W[B + 14] = W[B + 18] * X[11];
   W[B + 52] = W[B + 14] - X[18];
 }
@@ -49,14 +49,14 @@ constexpr int motorCurrents[3] = {27, 30, 33};  // axes 4 to 6
 void levelTwoStart(const double *DP, const double *X, double *W) {
   for (int a = axis1; a <= axis3; ++a) {
     const ElasticStage &s = elasticStages[a];
-    const int B = axisBlocks[a];
+    const int B = driveAxes[a].block;
     const double c = W[B + 19], d = W[B + 20];
     W[B + 26] = d * X[s.relativeSpeed];
     W[B + 16] = -(c * (X[s.deflection] - DP[s.phiRel0]) + W[B + 26]);
-    W[jointTorqueCells[a]] = -W[B + 18] * W[B + 16];
+    W[jointTorqueCell[a]] = -W[B + 18] * W[B + 16];
   }
   for (int a = axis4; a <= axis6; ++a) {
-    const int B = axisBlocks[a];
+    const int B = driveAxes[a].block;
     W[B + 66] = -W[B + 62] * X[motorCurrents[a - axis4]];
   }
   W[127] = std::cos(X[0]);
@@ -136,7 +136,7 @@ void initialEquationsEnd(DSBLOCK_PARAMS) {
     sectionGuard = levelDue(1, demand, computedLevel);
     if (sectionGuard) {
       *computedLevel = 1;
-      for (int j = 0; j < 6; ++j) Y[j] = X[jointAngleStates[j]];
+      for (int j = 0; j < 6; ++j) Y[j] = X[driveAxes[j].angleState];
     }
 
     sectionGuard = levelDue(2, demand, computedLevel);

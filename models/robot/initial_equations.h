@@ -4,24 +4,14 @@
 // kinematics and inverse dynamics.
 #pragma once
 
+#include "drive_layout.h"
+
 namespace robot {
 
-// Axis blocks in W (axes 1 to 6 at index 0 to 5).
-constexpr int axisBlocks[6] = {2585, 2763, 2941, 3119, 3285, 3451};
-
-// The cut torque of each revolute joint about its axis,
-// fullRobot.mechanics.rJ.frame_b.t[axis component] (J = 1 .. 6 at index 0 .. 5;
-// "t[2]" for joints 1, 4 and 6, "t[1]" for 2, 3 and 5). At initialisation the
-// arm's inverse dynamics writes all six; at the start of level 2 the elastic
-// stages of axes 1 to 3 write theirs (minus the gear ratio times the stage
-// torque), and the dynamics reads them. The drive turns -t into the torque it
-// has to deliver: the elastic stage's torque is -(t / ratio).
-constexpr int jointTorqueCells[6] = {216, 303, 378, 453, 526, 583};
-
-// The joint angle and speed states of the arm (the speed's derivative in F is
-// the joint acceleration).
-constexpr int jointAngleStates[6] = {0, 2, 3, 5, 7, 9};
-constexpr int jointSpeedStates[6] = {1, 11, 4, 6, 8, 10};
+// The joints' cut torques lie in jointTorqueCell (drive_layout.h): the arm's
+// inverse dynamics writes all six at initialisation, the elastic stages of
+// axes 1 to 3 write theirs again at the start of level 2 (minus the gear
+// ratio times the stage torque), and the dynamics reads them.
 
 // Axis 1 to 3: the elastic stage's torque -(t / ratio) into W[B+16], with the
 // division check naming the joint torque and the gear ratio.

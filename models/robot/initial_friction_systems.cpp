@@ -43,15 +43,15 @@ bool preStartForward(int axis) { return initialPreStore[3 * axis + 2] != 0; }
 
 // The bearing's speed: its own w for axes 1 to 3 (elastic gears), the joint
 // speed for axes 4 to 6. Its relative acceleration, known here, is the
-// derivative of that speed: W[B+53] beside w for axes 1 to 3, the speed
-// state's derivative for axes 4 to 6.
+// derivative of that speed: the bearing's relative acceleration for axes 1
+// to 3, the speed state's derivative for axes 4 to 6.
 double bearingSpeed(int axis, const double *X, const double *W) {
   const BearingFriction &b = bearingFrictions[axis];
   return b.speedState >= 0 ? X[b.speedState] : W[b.w];
 }
 double bearingAcceleration(int axis, const double *F, const double *W) {
   const BearingFriction &b = bearingFrictions[axis];
-  return b.speedState >= 0 ? F[b.speedState] : W[axisBlocks[axis] + 53];
+  return b.speedState >= 0 ? F[b.speedState] : W[driveAxes[axis].relativeAcceleration];
 }
 
 struct Axis {
@@ -122,9 +122,6 @@ const MixedSystem systems[6] = {
     {&realPart, &booleanPart, 1, savedReals[5], 8, relationLists[5], savedRelations[5]},
 };
 
-// Friction torque cells: W[B+51] for axes 1 to 3, W[B+38] for axes 4 to 6.
-int frictionTorqueCell(int axis) { return axisBlocks[axis] + (axis < 3 ? 51 : 38); }
-
 double interpolate(const char *callText, double u, double *tauPos) {
   callSiteEntry.name = callText;
   callSiteEntry.next = nullptr;
@@ -152,7 +149,7 @@ void initialFrictionTorque(int axis, const double *X, double *W) {
   else if (W[b.startBackward] != 0) torque = -interpolate(t.backwardCall, -w, tauPos);
   else if (preMode(axis) == 1) torque = interpolate(t.forwardCall, w, tauPos);
   else torque = -interpolate(t.backwardCall, -w, tauPos);
-  W[frictionTorqueCell(axis)] = torque;
+  W[driveAxes[axis].frictionTorque] = torque;
   resetTemporaries();
 }
 
