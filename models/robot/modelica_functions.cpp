@@ -189,6 +189,8 @@ RealArray axesRotationsAngles(RealArray R_T, RealArray, IntegerArray sequence, d
     e.data[1] = s == 2 ? 1.0 : 0.0;
     e.data[2] = s != 1 && s != 2 ? 1.0 : 0.0;
   };
+  // The sequence is read by position; a shorter one must not be read past its end.
+  arrayCheck(ArrayElementCount(sequence.ndims, sequence.dims) >= 3, "size(sequence,1)>=3", "Index out of bounds");
   const int *seq = sequence.data;
   setAxis(e1_1, seq[0]);
   setAxis(e2_1a, seq[1]);

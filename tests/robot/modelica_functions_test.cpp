@@ -215,6 +215,16 @@ TEST_F(ModelicaFunctions, AxesRotationsAngles) {
   const RealArray quarterY = array(3, 3, {0, 0, -1, 0, 1, 0, 1, 0, 0});
   EXPECT_EQ(take(Frames::axesRotationsAngles(quarterY, w, sequence, 0.3))[0], 0.3);
   EXPECT_EQ(functionStack, nullptr);
+
+  // A row number beyond the matrix, or a sequence too short, is an error, not a read past the end.
+  int beyond[3] = {1, 2, 4};
+  const IntegerArray wrongAxis = {1, dims, beyond};
+  EXPECT_NE(fatal([&] { Frames::axesRotationsAngles(T, w, wrongAxis, 0); }).find("scalar index out of range"),
+            std::string::npos);
+  int shortDims[1] = {2};
+  const IntegerArray shortSequence = {1, shortDims, order};
+  EXPECT_NE(fatal([&] { Frames::axesRotationsAngles(T, w, shortSequence, 0); }).find("Index out of bounds"),
+            std::string::npos);
 }
 
 TEST_F(ModelicaFunctions, CallsGiveTheBuffersBack) {
