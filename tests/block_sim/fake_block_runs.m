@@ -137,3 +137,14 @@ m = read_text_result(fullfile(work, '..up..xy_result.txt'));
 assert(isequal(m.name', {'Time', 'k', 'x', 'u', 'y'}), strjoin(m.name', ','));
 assert(rows(m.data_2) == numel(r.time) + 1);
 cd(previous);
+
+% --- A model that asks to terminate at its initialisation still gets a
+% whole file: header, data_1 and the one data_2 row written at the end.
+cd(work);
+log = fake_script(work, 'states 1', 'indicators 1', 'terminate 0');
+r = run_trasko_block('runs/early', trasko_block_userdata(fmu, 'early', true), span);
+assert(strcmp(r.error, 'model requested termination at initialization'), r.error);
+m = read_text_result('early_result.txt');
+assert(isequal(m.data_1, [0 3; 0 3]), mat2str(m.data_1));
+assert(isequal(m.data_2, [0 0.5 0 1]), mat2str(m.data_2));  % t, x, u, y
+cd(previous);

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -160,36 +162,62 @@ class TextResultFile : public ::testing::Test {
   TextTrajectoryWriter writer{};
 };
 
+const std::string wholeRun = fixtureHeader +
+                             "float data_1(2,3)\n"
+                             "0 4.5 2\n"
+                             "1" + blanks(24) + " 4.5 2" + blanks(78 - 31) + "\n"
+                             "\n"
+                             "float data_2(3,7)" + blanks(60 - 17) + "\n"
+                             "0 0.25 -1.5 3 1E-20 -7 1\n"
+                             "0.5 0.333333333333 -1.5 3 1E-20 -7 1\n"
+                             "1 123456789.123 -1.5 3 1E-20 -7 0\n";
+
+// Start, two rows and the end, with values changing on the way.
+void runWhole(TextTrajectoryWriter* writer, Values& values) {
+  text_result_start(writer, sourceOf(&values), 0);
+  text_result_row(writer, 0);
+  values.byReference[0] = 1.0 / 3;
+  text_result_row(writer, 0.5);
+  values.byReference[0] = 123456789.123456;
+  values.byReference[4] = 0;
+  values.byReference[1] = 99;  // data_1 keeps the start values
+  text_result_close(writer, 1);
+}
+
 TEST_F(TextResultFile, WholeRunByteForByte) {
   const fs::path path = scratch.file("Block_result.txt");
   ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
   EXPECT_EQ(readAll(path), fixtureHeader);
-
-  text_result_start(&writer, sourceOf(&values), 0);
-  text_result_row(&writer, 0);
-  values.byReference[0] = 1.0 / 3;
-  text_result_row(&writer, 0.5);
-  values.byReference[0] = 123456789.123456;
-  values.byReference[4] = 0;
-  values.byReference[1] = 99;  // data_1 keeps the start values
-  text_result_close(&writer, 1);
-
-  const std::string expected = fixtureHeader +
-                               "float data_1(2,3)\n"
-                               "0 4.5 2\n"
-                               "1" + blanks(24) + " 4.5 2" + blanks(78 - 31) + "\n"
-                               "\n"
-                               "float data_2(3,7)" + blanks(60 - 17) + "\n"
-                               "0 0.25 -1.5 3 1E-20 -7 1\n"
-                               "0.5 0.333333333333 -1.5 3 1E-20 -7 1\n"
-                               "1 123456789.123 -1.5 3 1E-20 -7 0\n";
-  EXPECT_EQ(readAll(path), expected);
+  runWhole(&writer, values);
+  EXPECT_EQ(readAll(path), wholeRun);
   EXPECT_FALSE(text_result_is_open(&writer));
   // One get call per type and matrix that has columns; Strings never.
   EXPECT_EQ(values.calls["fmiGetReal"], 2 + 3);
   EXPECT_EQ(values.calls["fmiGetInteger"], 2 + 3);
   EXPECT_EQ(values.calls["fmiGetBoolean"], 3);
   EXPECT_EQ(values.calls.count("fmiGetString"), 0u);
+}
+
+// Builds a German locale (decimal comma) into a temporary folder and
+// switches the process to it; false when the machine cannot build locales.
+bool useGermanLocale(const fs::path& folder) {
+  const std::string command =
+      "localedef -i de_DE -f UTF-8 " + (folder / "de_DE.UTF-8").string() + " 2>/dev/null";
+  if (std::system(command.c_str()) != 0 && !fs::exists(folder / "de_DE.UTF-8")) return false;
+  setenv("LOCPATH", folder.c_str(), 1);
+  return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
+TEST_F(TextResultFile, NumbersKeepTheDecimalPointUnderAnotherLocale) {
+  if (!useGermanLocale(scratch.folder())) GTEST_SKIP() << "no German locale can be built here";
+  char comma[16];
+  std::snprintf(comma, sizeof comma, "%g", 0.5);
+  ASSERT_STREQ(comma, "0,5");
+  const fs::path path = scratch.file("Block_result.txt");
+  ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
+  runWhole(&writer, values);
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(readAll(path), wholeRun);
 }
 
 TEST_F(TextResultFile, EndingWithoutCloseLeavesTheReservationsAndFreesTheWriter) {
