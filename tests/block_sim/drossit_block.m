@@ -34,3 +34,18 @@ assert(rows(m.data_2) == numel(r.time) + 1);
 % the values of the last major step: Drossit refuses its getters once
 % terminated.
 assert(isequal(m.data_2(end, :), m.data_2(end - 1, :)));
+
+% Ambrell and Drossit as two blocks of one simulation: each follows its own
+% run alone.
+ambrell = Pindle(fullfile(getenv('FMU_DIR'), 'Ambrell.fmu'));
+blocks = struct('path', {'both/Ambrell', 'both/Drossit'}, ...
+                'UserData', {trasko_block_userdata(ambrell, 'A', false), ...
+                             trasko_block_userdata(fmu, 'D', false)}, ...
+                'inputs', {1, []});
+both = Trasko('run', blocks, struct('stopTime', 1.5, 'relTol', 1e-6, 'absTol', 1e-8));
+assert(isempty(both.error), both.error);
+alone = run_trasko_block('alone/Ambrell', trasko_block_userdata(ambrell, 'A', false), ...
+                         struct('stopTime', 1.5, 'relTol', 1e-6, 'absTol', 1e-8, 'inputs', 1));
+assert(max(abs(both.outputs{1}(end, :) - alone.outputs(end, :))) < 1e-3);
+assert(max(abs(both.outputs{2}(end, :) - r.outputs(end, :))) < 1e-2 * max(abs(r.outputs(end, :))));
+assert(any(abs(both.zeroCrossings(both.zeroCrossings(:, 2) == 2, 1) - 0.4) < 1e-9));

@@ -148,3 +148,13 @@ m = read_text_result('early_result.txt');
 assert(isequal(m.data_1, [0 3; 0 3]), mat2str(m.data_1));
 assert(isequal(m.data_2, [0 0.5 0 1]), mat2str(m.data_2));  % t, x, u, y
 cd(previous);
+
+% --- Two blocks on one model library in one simulation: the library serves
+% one instance, so the second block cannot start; the first is still freed.
+log = fake_script(work, 'states 1', 'indicators 1');
+blocks = struct('path', {'runs/first', 'runs/second'}, 'UserData', {ud, ud}, 'inputs', {0, 0});
+printed = evalc('r = Trasko(''run'', blocks, span);');
+assert(strcmp(r.error, 'Could not instantiate model in mdlStart') && ...
+       strcmp(r.errorBlock, 'runs/second') && strcmp(r.errorCallback, 'mdlStart'), r.error);
+assert(numel(read_calls(log, 'fmiInstantiateModel')) == 2);
+assert(numel(read_calls(log, 'fmiFreeModelInstance')) == 1 && isempty(read_calls(log, 'fmiTerminate')));
