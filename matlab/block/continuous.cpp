@@ -1,18 +1,9 @@
 // The callbacks of the continuous part: initial states, derivatives and
 // the zero-crossing signals that Simulink's solver watches.
+#include "block_vectors.h"
 #include "ports.h"
 #include "trasko.h"
 #include "xfmu.h"
-
-namespace {
-// The state vector, or a one-element stand-in when the block has none, so
-// that the FMU is never handed a null vector.
-double* statesOf(SimStruct* S, double* dummy) {
-  return ssGetNumContStates(S) > 0 ? ssGetContStates(S) : dummy;
-}
-
-std::size_t stateCount(SimStruct* S) { return static_cast<std::size_t>(ssGetNumContStates(S)); }
-}  // namespace
 
 double time_event_signal(const xfmu* x, double t) {
   return x->timeEventPending ? x->nextEventTime - t : noTimeEvent;
@@ -22,7 +13,8 @@ void mdlInitializeConditions(SimStruct* S) {
   auto* x = static_cast<xfmu*>(ssGetUserData(S));
   if (x == nullptr || ssGetT(S) != ssGetTStart(S)) return;
   double dummy[1] = {0.0};
-  x->lastStatus = x->functionTable->fmiGetContinuousStates(x->comp, statesOf(S, dummy), stateCount(S));
+  x->lastStatus = x->functionTable->fmiGetContinuousStates(x->comp, block_states(S, dummy),
+                                                           block_state_count(S));
   if (x->lastStatus > fmiWarning)
     ssSetErrorStatus(S, "Could not getContinuousStates in mdlInitializeConditions");
 }
@@ -34,14 +26,14 @@ void mdlDerivatives(SimStruct* S) {
   f->fmiSetTime(x->comp, ssGetT(S));  // its status is neither kept nor tested here
   set_input_to_fmu(S);
   double dummy[1] = {0.0};
-  x->lastStatus = f->fmiSetContinuousStates(x->comp, statesOf(S, dummy), stateCount(S));
+  x->lastStatus = f->fmiSetContinuousStates(x->comp, block_states(S, dummy), block_state_count(S));
   if (x->lastStatus > fmiWarning) {
     ssSetErrorStatus(S, "Could not setContinuousStates in mdlDerivatives");
     return;
   }
   double dummyDerivative[1] = {0.0};
   double* dx = ssGetNumContStates(S) > 0 ? ssGetdX(S) : dummyDerivative;
-  x->lastStatus = f->fmiGetDerivatives(x->comp, dx, stateCount(S));
+  x->lastStatus = f->fmiGetDerivatives(x->comp, dx, block_state_count(S));
   if (x->lastStatus > fmiWarning) ssSetErrorStatus(S, "Could not getDerivatives in mdlDerivatives");
 }
 
@@ -56,13 +48,13 @@ void mdlZeroCrossings(SimStruct* S) {
     return;
   }
   double dummy[1] = {0.0};
-  x->lastStatus = f->fmiSetContinuousStates(x->comp, statesOf(S, dummy), stateCount(S));
+  x->lastStatus = f->fmiSetContinuousStates(x->comp, block_states(S, dummy), block_state_count(S));
   if (x->lastStatus > fmiWarning) {
     ssSetErrorStatus(S, "Could not setContinuousStates in mdlZeroCrossings");
     return;
   }
   set_input_to_fmu(S);
-  const std::size_t nz = static_cast<std::size_t>(ssGetNumNonsampledZCs(S) - 1);
+  const std::size_t nz = block_indicator_count(S);
   real_T* signals = ssGetNonsampledZCs(S);
   x->lastStatus = f->fmiGetEventIndicators(x->comp, signals, nz);
   if (x->lastStatus > fmiWarning) {

@@ -3,6 +3,7 @@
 // and the outputs.
 #include <utility>
 
+#include "block_vectors.h"
 #include "ports.h"
 #include "result_file_hooks.h"
 #include "trasko.h"
@@ -11,16 +12,6 @@
 namespace {
 // An FMU whose event iteration never converges must not hang the host.
 constexpr int maxEventUpdates = 100;
-
-double* statesOf(SimStruct* S, double* dummy) {
-  return ssGetNumContStates(S) > 0 ? ssGetContStates(S) : dummy;
-}
-
-std::size_t stateCount(SimStruct* S) { return static_cast<std::size_t>(ssGetNumContStates(S)); }
-
-std::size_t indicatorCount(SimStruct* S) {
-  return ssGetNumNonsampledZCs(S) > 0 ? static_cast<std::size_t>(ssGetNumNonsampledZCs(S) - 1) : 0;
-}
 
 // Whether the step crossed an event: a strict sign change of an indicator,
 // or of the time slot, against the values after the last event (a zero or
@@ -46,8 +37,9 @@ bool handleEvent(SimStruct* S, xfmu* x, std::size_t nz, double t) {
   bool statesChanged = false;
   for (int round = 0; !info.iterationConverged; ++round) {
     if (round == maxEventUpdates) {
-      ssSetErrorStatus(S, "Could not perform eventUpdate in mdlOutputs: the event iteration did "
-                          "not converge within 100 calls");
+      ssSetErrorStatus(S,
+                       "Could not perform eventUpdate in mdlOutputs: the event iteration did "
+                       "not converge within 100 calls");
       return false;
     }
     x->lastStatus = f->fmiEventUpdate(x->comp, fmiFalse, &info);
@@ -67,7 +59,8 @@ bool handleEvent(SimStruct* S, xfmu* x, std::size_t nz, double t) {
   }
   if (statesChanged) {
     double dummy[1] = {0.0};
-    x->lastStatus = f->fmiGetContinuousStates(x->comp, statesOf(S, dummy), stateCount(S));
+    x->lastStatus =
+        f->fmiGetContinuousStates(x->comp, block_states(S, dummy), block_state_count(S));
     if (x->lastStatus > fmiWarning) {
       ssSetErrorStatus(S, "Could not getContinuousStates in mdlOutputs");
       return false;
@@ -106,12 +99,12 @@ bool initialize_fmu_model_first_time(SimStruct* S) {
     return false;
   }
   double dummy[1] = {0.0};
-  x->lastStatus = f->fmiGetContinuousStates(x->comp, statesOf(S, dummy), stateCount(S));
+  x->lastStatus = f->fmiGetContinuousStates(x->comp, block_states(S, dummy), block_state_count(S));
   if (x->lastStatus > fmiWarning) {
     ssSetErrorStatus(S, "Could not getContinuousStates in initialize_fmu_model_first_time");
     return false;
   }
-  const std::size_t nz = indicatorCount(S);
+  const std::size_t nz = block_indicator_count(S);
   x->lastStatus = f->fmiGetEventIndicators(x->comp, x->z, nz);
   if (x->lastStatus > fmiWarning) {
     ssSetErrorStatus(S, "Could not getEventIndicators(current) in initialize_fmu_model_first_time");
@@ -119,7 +112,8 @@ bool initialize_fmu_model_first_time(SimStruct* S) {
   }
   x->lastStatus = f->fmiGetEventIndicators(x->comp, x->zprev, nz);
   if (x->lastStatus > fmiWarning) {
-    ssSetErrorStatus(S, "Could not getEventIndicators(previous) in initialize_fmu_model_first_time");
+    ssSetErrorStatus(S,
+                     "Could not getEventIndicators(previous) in initialize_fmu_model_first_time");
     return false;
   }
   // A time event due at the start time is caught by the first major step,
@@ -146,7 +140,7 @@ void mdlOutputs(SimStruct* S, int_T) {
     ssSetSolverNeedsReset(S);
   }
   double dummy[1] = {0.0};
-  x->lastStatus = f->fmiSetContinuousStates(x->comp, statesOf(S, dummy), stateCount(S));
+  x->lastStatus = f->fmiSetContinuousStates(x->comp, block_states(S, dummy), block_state_count(S));
   if (x->lastStatus > fmiWarning) {
     ssSetErrorStatus(S, "Could not setContinuousStates in mdlOutputs");
     return;
@@ -161,7 +155,7 @@ void mdlOutputs(SimStruct* S, int_T) {
     ssSetErrorStatus(S, "Could not completedIntegratorStep in mdlOutputs");
     return;
   }
-  const std::size_t nz = indicatorCount(S);
+  const std::size_t nz = block_indicator_count(S);
   x->lastStatus = f->fmiGetEventIndicators(x->comp, x->z, nz);
   if (x->lastStatus > fmiWarning) {
     ssSetErrorStatus(S, "Could not getEventIndicators in mdlOutputs (pre)");

@@ -33,17 +33,20 @@ int recordedType(const XmlElement* variable) {
 
 // printf into a string with "." as the decimal separator whatever the
 // process's locale is.
-void appendFormatted(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendFormatted(std::string& out, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 void appendFormatted(std::string& out, const char* format, ...) {
   static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-  locale_t previous = cLocale != static_cast<locale_t>(0) ? uselocale(cLocale) : static_cast<locale_t>(0);
+  locale_t previous =
+      cLocale != static_cast<locale_t>(0) ? uselocale(cLocale) : static_cast<locale_t>(0);
   char buffer[64];
   va_list args;
   va_start(args, format);
   int n = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   if (previous != static_cast<locale_t>(0)) uselocale(previous);
-  if (n > 0) out.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+  if (n > 0)
+    out.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
 }
 
 void appendLine(std::string& out, const char* text) {
@@ -141,8 +144,8 @@ bool buildColumns(TextTrajectoryWriter* w, const ModelDescription* md) {
     if (!buildType(w, t, keys[t])) return false;
     for (int m : {data1, data2}) {
       w->totalColumns += w->matrix[m][t].columns;
-      bufferBytes = std::max(bufferBytes,
-                             static_cast<std::size_t>(w->matrix[m][t].columns) * valueBytes[t]);
+      bufferBytes =
+          std::max(bufferBytes, static_cast<std::size_t>(w->matrix[m][t].columns) * valueBytes[t]);
     }
   }
   w->valueBuffer = std::calloc(bufferBytes, 1);
@@ -207,7 +210,8 @@ void appendValues(TextTrajectoryWriter* w, int m, std::string& out) {
     } else if (t == resultBoolean) {
       auto* values = static_cast<fmiBoolean*>(w->valueBuffer);
       if (s.fmiGetBoolean != nullptr) s.fmiGetBoolean(s.comp, c.valueReferences, n, values);
-      for (std::size_t k = 0; k < n; ++k) appendFormatted(out, " %.12G", values[k] != 0 ? 1.0 : 0.0);
+      for (std::size_t k = 0; k < n; ++k)
+        appendFormatted(out, " %.12G", values[k] != 0 ? 1.0 : 0.0);
     } else {
       auto* values = static_cast<fmiInteger*>(w->valueBuffer);
       if (s.fmiGetInteger != nullptr) s.fmiGetInteger(s.comp, c.valueReferences, n, values);
@@ -298,8 +302,8 @@ int text_result_open(TextTrajectoryWriter* w, const ModelDescription* md, const 
   put(w, text);
   const bool flushed = std::fflush(w->file) == 0;
   w->endPosition = std::ftell(w->file);
-  const bool written = flushed && std::ferror(w->file) == 0 &&
-                       w->endPosition == static_cast<long>(text.size());
+  const bool written =
+      flushed && std::ferror(w->file) == 0 && w->endPosition == static_cast<long>(text.size());
   const bool closed = std::fclose(w->file) == 0;
   w->file = nullptr;
   if (!written || !closed) {

@@ -30,10 +30,10 @@ enum ResultType { resultReal, resultInteger, resultBoolean, resultEnumeration, r
 
 // One type's part of data_1 or data_2.
 struct ResultColumns {
-  int variables;                        // rows of `name` it contributes
-  int columns;                          // groups of one value reference
-  const XmlElement** list;              // its variables, sorted
-  fmiValueReference* valueReferences;   // one per column
+  int variables;                       // rows of `name` it contributes
+  int columns;                         // groups of one value reference
+  const XmlElement** list;             // its variables, sorted
+  fmiValueReference* valueReferences;  // one per column
 };
 
 // All zero before the file is opened (value-initialise it).
@@ -45,7 +45,7 @@ struct TextTrajectoryWriter {
   int totalColumns;
   void* valueBuffer;  // room for the largest single get call
   char* path;
-  FILE* file;         // only while a write runs
+  FILE* file;  // only while a write runs
   long endPosition;
   long data1Row2Position;
   long data2HeaderPosition;

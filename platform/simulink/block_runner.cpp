@@ -27,9 +27,15 @@ std::string formatted(const char* format, ...) {
 double readElement(const SimPort& p, std::size_t k) {
   const unsigned char* at = p.signal.data() + k * ss_data_type_size(p.dataType);
   switch (p.dataType) {
-    case SS_INT32: { int32_T v; std::memcpy(&v, at, sizeof v); return v; }
-    case SS_BOOLEAN: return *at != 0 ? 1.0 : 0.0;
-    default: break;
+    case SS_INT32: {
+      int32_T v;
+      std::memcpy(&v, at, sizeof v);
+      return v;
+    }
+    case SS_BOOLEAN:
+      return *at != 0 ? 1.0 : 0.0;
+    default:
+      break;
   }
   if (ss_data_type_size(p.dataType) != sizeof(real_T)) return NAN;
   real_T v;
@@ -46,8 +52,11 @@ bool writeElement(SimPort& p, std::size_t k, double value) {
       std::memcpy(at, &v, sizeof v);
       return true;
     }
-    case SS_BOOLEAN: *at = value != 0.0; return true;
-    default: break;
+    case SS_BOOLEAN:
+      *at = value != 0.0;
+      return true;
+    default:
+      break;
   }
   if (ss_data_type_size(p.dataType) != sizeof(real_T)) return false;
   std::memcpy(at, &value, sizeof value);
@@ -151,8 +160,9 @@ bool Runner::setInputs() {
     for (std::size_t i = 0; i < given.size(); ++i) {
       SimPort& p = S->inputs[i];
       if (given[i].size() != static_cast<std::size_t>(p.width))
-        return fail(formatted("Input port %zu of block '%.400s' has width %d; %zu values were given",
-                              i + 1, S->path.c_str(), p.width, given[i].size()));
+        return fail(
+            formatted("Input port %zu of block '%.400s' has width %d; %zu values were given", i + 1,
+                      S->path.c_str(), p.width, given[i].size()));
       for (std::size_t k = 0; k < given[i].size(); ++k) {
         if (!writeElement(p, k, given[i][k]))
           return fail(formatted("Input port %zu of block '%.400s' cannot hold the value %.17g",
@@ -299,9 +309,10 @@ bool Runner::integrate(double* t, bool* crossed) {
     sunrealtype reachedBySolver = reached;
     CVodeGetCurrentTime(cvode_, &reachedBySolver);
     const double span = settings_.stopTime - settings_.startTime;
-    const double after = std::min({static_cast<double>(reached) +
-                                       1e-12 * std::max({std::fabs(static_cast<double>(reached)), span, 1e-3}),
-                                   static_cast<double>(reachedBySolver), settings_.stopTime});
+    const double after =
+        std::min({static_cast<double>(reached) +
+                      1e-12 * std::max({std::fabs(static_cast<double>(reached)), span, 1e-3}),
+                  static_cast<double>(reachedBySolver), settings_.stopTime});
     if (after > reached && CVodeGetDky(cvode_, after, 0, y_) == CV_SUCCESS) reached = after;
   }
   *t = reached;
@@ -357,7 +368,8 @@ BlockRunResult Runner::run() {
   for (std::size_t step = 0; ok; ++step) {
     if (!majorStep(t) || result_.stopRequested || t >= settings_.stopTime) break;
     if (step == settings_.maxMajorSteps) {
-      ok = fail(formatted("More than %zu major steps before t = %.17g", settings_.maxMajorSteps, t));
+      ok =
+          fail(formatted("More than %zu major steps before t = %.17g", settings_.maxMajorSteps, t));
       break;
     }
     // The solver starts afresh where a block asked for it (its states may

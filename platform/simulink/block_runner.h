@@ -26,8 +26,8 @@ struct BlockRunSettings {
   double stopTime = 10.0;
   double relativeTolerance = 1e-3;  // Simulink's defaults
   double absoluteTolerance = 1e-6;
-  double maxStep = 0.0;   // 0: (stopTime - startTime) / 50, as Simulink's auto
-  double fixedStep = 0.0; // > 0: a fixed-step solver with this step, no crossing location
+  double maxStep = 0.0;    // 0: (stopTime - startTime) / 50, as Simulink's auto
+  double fixedStep = 0.0;  // > 0: a fixed-step solver with this step, no crossing location
   std::size_t maxMajorSteps = 1000000;
   // Per block, per input port: the port's constant value (its width of elements).
   std::vector<std::vector<std::vector<double>>> inputs;
@@ -42,14 +42,14 @@ struct ZeroCrossing {
 };
 
 struct BlockRunResult {
-  bool ok = false;               // reached the stop time or a stop request, no error
-  std::string error;             // the first error status, or the runner's own failure
-  std::string errorBlock;        // path of the block that set it; empty for the runner's
-  bool callbackFailed = false;   // the error is a block's error status
+  bool ok = false;              // reached the stop time or a stop request, no error
+  std::string error;            // the first error status, or the runner's own failure
+  std::string errorBlock;       // path of the block that set it; empty for the runner's
+  bool callbackFailed = false;  // the error is a block's error status
   SimCallback failedCallback = SimCallback::InitializeSizes;  // the callback that set it
   bool stopRequested = false;
   double endTime = 0.0;
-  std::vector<double> times;     // every major step
+  std::vector<double> times;  // every major step
   // Per block: every major step's output elements, ports in order (double).
   std::vector<std::vector<std::vector<double>>> outputs;
   std::vector<std::vector<std::vector<double>>> states;

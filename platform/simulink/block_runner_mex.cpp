@@ -49,8 +49,7 @@ bool inputsOf(const mxArray* a, std::vector<std::vector<double>>* inputs) {
 }
 
 bool setUserData(const char* path, const mxArray* userData) {
-  mxArray* args[3] = {mxCreateString(path), mxCreateString("UserData"),
-                      mxDuplicateArray(userData)};
+  mxArray* args[3] = {mxCreateString(path), mxCreateString("UserData"), mxDuplicateArray(userData)};
   mexSetTrapFlag(1);
   const int failed = mexCallMATLAB(0, nullptr, 3, args, "set_param");
   for (mxArray* a : args) mxDestroyArray(a);

@@ -1,6 +1,8 @@
 // The block runner on small S-functions written here: where it places
 // major steps, how it locates crossings, honours stop and reset requests,
 // and how it stops on errors, with mdlTerminate always at the end.
+#include "block_runner.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +11,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include "block_runner.h"
 
 namespace {
 
@@ -160,7 +160,8 @@ TEST_F(BlockRunner, TheMajorStepAfterACrossingIsJustPastIt) {
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_EQ(r.zeroCrossings.size(), 2u);
   for (double crossing : {0.35, 0.6125}) {
-    auto after = std::find_if(r.times.begin(), r.times.end(), [&](double t) { return t >= crossing; });
+    auto after =
+        std::find_if(r.times.begin(), r.times.end(), [&](double t) { return t >= crossing; });
     ASSERT_NE(after, r.times.end());
     EXPECT_NEAR(*after, crossing, 1e-9);
     EXPECT_GE(*after, crossing - 1e-15);
@@ -213,10 +214,14 @@ TEST_F(BlockRunner, AnErrorStatusStopsTheRunAndOnlyStartedBlocksAreTerminated) {
     SimCallback failing;
     bool terminated;  // mdlTerminate runs once mdlStart has been called
   } cases[] = {
-      {SimCallback::InitializeSizes, false},   {SimCallback::InitializeSampleTimes, false},
-      {SimCallback::Start, true},              {SimCallback::InitializeConditions, true},
-      {SimCallback::Outputs, true},            {SimCallback::Derivatives, true},
-      {SimCallback::ZeroCrossings, true},      {SimCallback::Terminate, true},
+      {SimCallback::InitializeSizes, false},
+      {SimCallback::InitializeSampleTimes, false},
+      {SimCallback::Start, true},
+      {SimCallback::InitializeConditions, true},
+      {SimCallback::Outputs, true},
+      {SimCallback::Derivatives, true},
+      {SimCallback::ZeroCrossings, true},
+      {SimCallback::Terminate, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(nameOf(c.failing));
@@ -270,8 +275,8 @@ TEST_F(BlockRunner, InputsHoldTheGivenValuesAndMustFitThePorts) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(block.inputSeen, (std::vector<double>{1.5, -2}));
 
-  for (auto wrong : {std::vector<std::vector<double>>{{1}},
-                     std::vector<std::vector<double>>{{1}, {2, 3}}}) {
+  for (auto wrong :
+       {std::vector<std::vector<double>>{{1}}, std::vector<std::vector<double>>{{1}, {2, 3}}}) {
     TestBlock other;
     other.inputs = 2;
     settings.inputs = {wrong};

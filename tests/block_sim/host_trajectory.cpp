@@ -43,13 +43,13 @@ int main(int argc, char** argv) {
   fmihost::Instance instance(fmu.fmi(), "host", d.guid, false);
   if (!instance) return 1;
   for (const auto& [vr, value] : settings) fmu.fmi().fmiSetReal(instance.get(), &vr, 1, &value);
-  const fmihost::SimulationResult result = fmihost::simulate(
-      fmu.fmi(), instance.get(), d.numberOfContinuousStates, d.numberOfEventIndicators, options,
-      [](const fmihost::StepView& step) {
-        std::printf("%.17g", step.time);
-        for (double y : step.outputs) std::printf(" %.17g", y);
-        std::printf("\n");
-      });
+  const fmihost::SimulationResult result =
+      fmihost::simulate(fmu.fmi(), instance.get(), d.numberOfContinuousStates,
+                        d.numberOfEventIndicators, options, [](const fmihost::StepView& step) {
+                          std::printf("%.17g", step.time);
+                          for (double y : step.outputs) std::printf(" %.17g", y);
+                          std::printf("\n");
+                        });
   if (!result.ok) {
     std::fprintf(stderr, "%s\n", result.error.c_str());
     return 1;
