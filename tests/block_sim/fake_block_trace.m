@@ -31,10 +31,18 @@ function step(h, t, x, major, callbacks)
   end
 end
 
-% --- Golden trace: start values, ports, initialisation at the first
-% output, a minor step with derivatives and zero crossings, a major step.
+% --- Golden trace: start values, the change set, ports, initialisation at
+% the first output, a minor step with derivatives and zero crossings, a
+% major step; the result file read at its hooks.
+golden = ud;
+golden.BlockConfig.SaveChangeSet.variable = struct('idx', 3, 'strvalue', '2*2');
+golden.BlockConfig.SaveChangeSet.nbrofchangeset = 1;
+golden.BlockConfig.Write2File.DStxt = true;
+golden.BlockConfig.BlockName = 'golden';
+previous = pwd();
+cd(work);
 log = fake_script(work, 'states 1', 'indicators 1', 'derivative 0 1');
-h = started_block('trace/golden', ud, 1.5);
+h = started_block('trace/golden', golden, 1.5);
 step(h, 0, 0.5, 1, {'mdlOutputs'});
 step(h, 0.05, 0.55, 0, {'mdlOutputs', 'mdlDerivatives', 'mdlZeroCrossings'});
 step(h, 0.1, 0.6, 1, {'mdlOutputs'});
@@ -45,16 +53,20 @@ expected = {
   'fmiSetReal 1 0=0.5'            % start values in description order
   'fmiSetReal 1 700=2'
   'fmiSetInteger 1 7=3'
+  'fmiSetInteger 1 7=4'           % the change set: k = 2*2
   'fmiGetContinuousStates 1'      % mdlInitializeConditions
   'fmiSetTime 0'                  % first mdlOutputs
   'fmiSetReal 1 700=1.5'          % the input port
   'fmiInitialize 0 0.001 t=0'     % Simulink's relative tolerance
+  'fmiGetInteger 1 7'             % data_1 of the result file: its two rows
+  'fmiGetInteger 1 7'
   'fmiGetContinuousStates 1'
   'fmiGetEventIndicators 1'       % current
   'fmiGetEventIndicators 1'       % previous
   'fmiSetContinuousStates 1 0.5'
   'fmiCompletedIntegratorStep t=0'
   'fmiGetEventIndicators 1'
+  'fmiGetReal 3 0 700 1000'       % a data_2 row: x, u, y
   'fmiGetReal 1 1000'             % the output port
   ['fmiSetTime ' g(0.05)]         % minor step: no step completion, no indicators
   'fmiSetReal 1 700=1.5'
@@ -73,7 +85,9 @@ expected = {
   ['fmiSetContinuousStates 1 ' g(0.6)]
   ['fmiCompletedIntegratorStep t=' g(0.1)]
   'fmiGetEventIndicators 1'
+  'fmiGetReal 3 0 700 1000'
   'fmiGetReal 1 1000'
+  'fmiGetReal 3 0 700 1000'       % the final row, before the model is terminated
   ['fmiTerminate t=' g(0.1)]
   'fmiFreeModelInstance'
 }';
@@ -83,6 +97,10 @@ for k = 1:max(numel(calls), numel(expected))
          'call %d: "%s", expected "%s"', k, calls{min(k, end)}, expected{min(k, end)});
 end
 Trasko('delete', h);
+m = read_text_result('golden_result.txt');
+assert(isequal(m.data_1, [0 4; 0.1 4]), mat2str(m.data_1));
+assert(isequal(m.data_2(:, 1)', [0 0.1 0.1]) && isequal(m.data_2(:, 3)', [1.5 1.5 1.5]));
+cd(previous);
 
 % --- An indicator exactly 0 at a major step is no event; the first major
 % step where it has the other sign than after the last event is.
