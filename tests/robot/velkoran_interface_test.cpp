@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "fmi_host.h"
@@ -70,6 +71,22 @@ TEST_F(Velkoran, DefaultStartValues) {
       {state(6), 0},           {state(35), 0},
   };
   for (const StartValue &s : table) EXPECT_EQ(getReal(s.vr), s.value) << std::hex << s.vr;
+}
+
+// The shipped description and the library agree: every start value written
+// there is the library's default. (Before fmiInitialize only what needs no
+// evaluation can be read: the bound parameters are not computed yet.)
+TEST_F(Velkoran, DescriptionStartValuesAreTheLibrarysDefaults) {
+  size_t parameters = 0;
+  for (const fmihost::ScalarVariable &v : fmu.description().variables) {
+    const fmiValueReference vr = v.valueReference;
+    if (vr >> 28 != 0) continue;
+    double value = NAN;
+    ASSERT_EQ(fmi().fmiGetReal(component, &vr, 1, &value), fmiOK) << v.name;
+    if (!v.start.empty()) EXPECT_EQ(value, std::stod(v.start)) << v.name;
+    parameters += v.variability == "parameter";
+  }
+  EXPECT_EQ(parameters, 546u);
 }
 
 TEST_F(Velkoran, ReferencesBeyondTheVectorsAreRefused) {
