@@ -23,12 +23,15 @@ constexpr unsigned speedStates[6] = {1, 11, 4, 6, 8, 10};
 
 // Bearing friction cells of axes 1 to 6.
 struct Friction {
-  unsigned sa, tau0, tau0Max, startForward, startBackward, locked, torque, tauPos, w;  // w: 0 for axes 4-6
+  unsigned sa, tau0, tau0Max, startForward, startBackward, locked, mode, torque, tauPos, w;  // w: 0 for axes 4-6
 };
 constexpr Friction frictions[6] = {
-    {2621, 2618, 2619, 2622, 2623, 2624, 2636, 2614, 2637}, {2799, 2796, 2797, 2800, 2801, 2802, 2814, 2792, 2815},
-    {2977, 2974, 2975, 2978, 2979, 2980, 2992, 2970, 2993}, {3143, 3140, 3141, 3144, 3145, 3146, 3157, 3135, 0},
-    {3309, 3306, 3307, 3310, 3311, 3312, 3323, 3301, 0},    {3475, 3472, 3473, 3476, 3477, 3478, 3489, 3467, 0},
+    {2621, 2618, 2619, 2622, 2623, 2624, 2630, 2636, 2614, 2637},
+    {2799, 2796, 2797, 2800, 2801, 2802, 2808, 2814, 2792, 2815},
+    {2977, 2974, 2975, 2978, 2979, 2980, 2986, 2992, 2970, 2993},
+    {3143, 3140, 3141, 3144, 3145, 3146, 3152, 3157, 3135, 0},
+    {3309, 3306, 3307, 3310, 3311, 3312, 3318, 3323, 3301, 0},
+    {3475, 3472, 3473, 3476, 3477, 3478, 3484, 3489, 3467, 0},
 };
 
 // Path planner cells.
@@ -140,6 +143,8 @@ TEST_F(RobotStart, AnInactivePlannerKeepsTheStartAnglesWithoutTimeEvents) {
   }
 }
 
+// After the whole initialisation (the initial friction systems, then the
+// dynamic ones of the later event iterations and the modes of level 3).
 TEST_F(RobotStart, AtRestEveryBearingFrictionStartsStuck) {
   ASSERT_EQ(initialize(), fmiOK);
   for (int a = 0; a < 6; ++a) {
@@ -148,8 +153,11 @@ TEST_F(RobotStart, AtRestEveryBearingFrictionStartsStuck) {
     EXPECT_EQ(W(f.locked), 1);
     EXPECT_EQ(W(f.startForward), 0);
     EXPECT_EQ(W(f.startBackward), 0);
-    EXPECT_EQ(W(f.sa), 0.0);  // the consistent singular equation keeps the start guess
-    EXPECT_EQ(W(f.torque), 0.0);
+    EXPECT_EQ(W(f.mode), 0);
+    // Locked, sa is the friction torque that holds the joint: next to nothing,
+    // because the drive was solved to carry the arm.
+    EXPECT_NEAR(W(f.sa), 0.0, 1e-12);
+    EXPECT_EQ(W(f.torque), W(f.sa));
   }
 }
 
@@ -161,16 +169,29 @@ TEST_F(RobotStart, DuringTheMoveEveryBearingFrictionSlidesWithItsSpeed) {
     SCOPED_TRACE("axis " + std::to_string(a + 1));
     const double w = f.w ? W(f.w) : X(speedStates[a]);
     ASSERT_NE(w, 0);
-    const bool forward = w > 0;
+    const double direction = w > 0 ? 1 : -1;
     EXPECT_EQ(W(f.locked), 0);
-    EXPECT_EQ(W(f.startForward), forward ? 1 : 0);
-    EXPECT_EQ(W(f.startBackward), forward ? 0 : 1);
+    EXPECT_EQ(W(f.mode), direction);
     // The prescribed accelerations are 0: sa is the offset of the sliding law.
-    EXPECT_EQ(W(f.sa), forward ? W(f.tau0Max) : -W(f.tau0Max));
+    EXPECT_NEAR(W(f.sa), direction * W(f.tau0Max), 1e-9 * W(f.tau0Max));
     // The friction torque follows the table: its torque at 0 and at speed 1.
     const double atZero = W(f.tauPos + 1), atOne = W(f.tauPos + 3), speed = std::fabs(w);
     const double expected = atZero + speed * (atOne - atZero);
-    EXPECT_NEAR(W(f.torque), forward ? expected : -expected, 1e-12 * std::fabs(expected));
+    EXPECT_NEAR(W(f.torque), direction * expected, 1e-12 * std::fabs(expected));
+  }
+}
+
+// The initial equations solve the drives backwards from the torques the arm
+// needs at rest, so the dynamics evaluated at the start state finds the arm
+// and the drives at rest: every derivative vanishes but those of the PI
+// states, which integrate the position error the elastic gears leave.
+TEST_F(RobotStart, AtTheStartStateTheArmAndTheDrivesHoldStill) {
+  ASSERT_EQ(initialize(), fmiOK);
+  double F[36];
+  ASSERT_EQ(fmi().fmiGetDerivatives(component, F, 36), fmiOK);
+  for (unsigned i = 0; i < 36; ++i) {
+    if (i == 16 || i == 21 || i == 26 || i == 29 || i == 32 || i == 35) continue;
+    EXPECT_NEAR(F[i], 0, 1e-9) << "F[" << i << "]";
   }
 }
 

@@ -23,10 +23,12 @@ class InitialPieces : public RobotPieceTest {
     IUSER[iuserSkipInitialEquations] = 0;
     RobotPieceTest::TearDown();
   }
-  // The first event iteration of an initialisation at time 0.
-  void initialise() {
-    initialFlag = 1, eventFlag = 1, parametersChanged = 1;
-    at(0, 0);
+  // The initial section of an initialisation at time 0, without the levels
+  // after it (not due at demand 0 outside events); the relations keep their
+  // cleared states, which are right for an arm at rest.
+  void initialise(int demandLevel = 0) {
+    initialFlag = 1, eventFlag = 0, parametersChanged = 1;
+    at(0, demandLevel);
     computedLevel = 0;
     QiErr = 0;
     modelEquations(PIECE_ARGS);
@@ -38,7 +40,7 @@ TEST_F(InitialPieces, SkippedInitialEquationsKeepTheStartValues) {
   W[2630] = 1;   // axis 1's mode before the section
   W[3311] = 1;   // axis 5's startBackward
   X[0] = 0.25;   // a start value the path would overwrite
-  initialise();
+  initialise(1);
   EXPECT_EQ(QiErr, 0);
   // The discrete starts are still copied.
   EXPECT_EQ(initialPreStore[0], 1);
@@ -118,7 +120,7 @@ TEST_F(InitialPieces, TheSectionEndRestoresTheModesItStartedFrom) {
 TEST_F(InitialPieces, AnUnfinishedHomotopyStopsAfterTheSection) {
   homotopyActive = 1;
   homotopyLambda = 0.5;
-  initialise();
+  initialise(1);
   EXPECT_EQ(QiErr, qiHomotopyNextStep);
   EXPECT_EQ(modelStatus, qiHomotopyNextStep);
   EXPECT_EQ(computedLevel, 0);  // no outputs, no level 2, nothing after the section
@@ -128,7 +130,7 @@ TEST_F(InitialPieces, AnUnfinishedHomotopyStopsAfterTheSection) {
 TEST_F(InitialPieces, AFinishedHomotopyEndsAndTheChainGoesOn) {
   homotopyActive = 1;
   homotopyLambda = 1.0;
-  initialise();
+  initialise(1);
   EXPECT_EQ(QiErr, 0);
   EXPECT_EQ(homotopyActive, 0);
   EXPECT_EQ(homotopyLambda, 1.0);
