@@ -143,6 +143,33 @@ TEST_F(RobotStart, AnInactivePlannerKeepsTheStartAnglesWithoutTimeEvents) {
   }
 }
 
+// Start vectors of the bodies turned into their start frames: the body's
+// start matrix T (row-major at W[T]) times a three-parameter copy.
+TEST_F(RobotStart, StartVectorsAreTurnedIntoTheBodyFrames) {
+  struct Case {
+    unsigned angles, copy;  // DP: the body's start angles and its three-parameter copy
+    unsigned T, source, target;
+  };
+  const Case cases[] = {
+      {153, 156, 1518, 1489, 1423},  // b3
+      {254, 257, 2344, 2315, 2042},  // load
+  };
+  for (const Case &c : cases)
+    for (unsigned k = 0; k < 3; ++k) {
+      setParameter(c.angles + k, 0.3 * (k + 1));
+      setParameter(c.copy + k, 1.5 - k);
+    }
+  ASSERT_EQ(initialize(), fmiOK);
+  for (const Case &c : cases) {
+    for (unsigned row = 0; row < 3; ++row) {
+      double expected = 0;
+      for (unsigned k = 0; k < 3; ++k) expected += W(c.T + 3 * row + k) * W(c.source + k);
+      EXPECT_EQ(W(c.target + row), expected) << "W[" << c.target + row << "]";
+    }
+    EXPECT_NE(W(c.target), W(c.source));  // the matrix is not the identity
+  }
+}
+
 // After the whole initialisation (the initial friction systems, then the
 // dynamic ones of the later event iterations and the modes of level 3).
 TEST_F(RobotStart, AtRestEveryBearingFrictionStartsStuck) {
