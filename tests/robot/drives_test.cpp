@@ -228,6 +228,59 @@ TEST_F(RobotDrives, DrivesStartInSteadyState) {
   }
 }
 
+// With every prescribed acceleration 0 (the defaults) each motor current is
+// the torque that the gear side puts on the motor over emf.k, and each spring
+// carries the elastic stage's torque.
+TEST_F(RobotDrives, AtRestTheMotorsCarryTheGearTorques) {
+  struct Axis {
+    unsigned block, current;
+    int deflection, parameters;  // -1: no elastic stage
+  };
+  const Axis axes[] = {{2585, 14, 12, 270}, {2763, 19, 17, 318}, {2941, 24, 22, 366},
+                       {3119, 27, -1, -1},  {3285, 30, -1, -1},  {3451, 33, -1, -1}};
+  instantiate();
+  ASSERT_EQ(initializeAt(0), fmiOK);
+  int loaded = 0;  // axes whose gear carries a torque (gravity)
+  for (const Axis &a : axes) {
+    SCOPED_TRACE(a.block);
+    const bool elastic = a.deflection >= 0;
+    const unsigned motor = a.block + (elastic ? 0 : -15);
+    const double gearSide = w(a.block + 3), emfK = w(motor + 77);
+    loaded += gearSide != 0;
+    EXPECT_DOUBLE_EQ(getReal(state(a.current)), gearSide / emfK);
+    if (elastic) {
+      const double c = w(a.block + 19), tauC = -w(a.block + 16);
+      EXPECT_DOUBLE_EQ(getReal(state(a.deflection)), getReal(parameter(a.parameters + 8)) + tauC / c);
+    }
+  }
+  EXPECT_GT(loaded, 0);
+}
+
+// At the start the references are the joint angles at rest, so each
+// controller sees only the deflection of its elastic stage, and with the unit
+// converter gains and equal bridge resistors its current reference is the
+// motor current itself.
+TEST_F(RobotDrives, ControllersAtTheStartAskForTheMotorCurrent) {
+  struct Axis {
+    unsigned block, current, pi, leading;
+    int deflection;  // -1: no elastic stage
+  };
+  const Axis axes[] = {{2585, 14, 16, 27, 12}, {2763, 19, 21, 30, 17}, {2941, 24, 26, 33, 22},
+                       {3119, 27, 29, 36, -1}, {3285, 30, 32, 39, -1}, {3451, 33, 35, 42, -1}};
+  instantiate();
+  ASSERT_EQ(initializeAt(0), fmiOK);
+  for (const Axis &a : axes) {
+    SCOPED_TRACE(a.block);
+    const bool elastic = a.deflection >= 0;
+    const double current = getReal(state(a.current));
+    const double currentRef = w(a.block + (elastic ? 159 : 147));
+    EXPECT_NEAR(currentRef, current, 1e-12 * (1 + std::fabs(current)));
+    const double kp = getReal(parameter(a.leading)), Ts = getReal(parameter(a.leading + 2));
+    const double deflection = elastic ? getReal(state(a.deflection)) : 0.0;
+    EXPECT_NEAR(getReal(derivative(a.pi)), kp * deflection / Ts, 1e-12) << "der(PI.x)";
+  }
+}
+
 // Structural errors of the drive equations end the initialisation with the
 // texts of the equation that failed.
 struct DriveFault {
@@ -270,7 +323,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "division by zero: (fullRobot.axis3.gear.spring.tau_c+fullRobot.axis3.gear.spring.c*"
                    "fullRobot.axis3.gear.spring.phi_rel0) / (fullRobot.axis3.gear.spring.c)"},
         DriveFault{"Rd1 of axis 2", {{318 + 20, 0}},
-                   "division by zero: (fullRobot.axis2.motor.Rd1.v) / (fullRobot.axis2.motor.Rd1.R_actual)"}),
+                   "division by zero: (fullRobot.axis2.motor.Rd1.v) / (fullRobot.axis2.motor.Rd1.R_actual)"},
+        // Only the level-2 circuit divides by these.
+        DriveFault{"Rd2 of axis 3", {{366 + 17, 0}},
+                   "Scalar system is always singular for fullRobot.axis3.motor.Vs.p.i = "
+                   "( -fullRobot.axis3.motor.Rd2.v)/(fullRobot.axis3.motor.Rd2.R_actual)"},
+        DriveFault{"Ri of axis 6", {{502 + 21, 0}},
+                   "Scalar system is always singular for fullRobot.axis6.motor.C.i = "
+                   "( -fullRobot.axis6.motor.diff.v2)/( -fullRobot.axis6.motor.Ri.R_actual)"},
+        DriveFault{"Rp2 of axis 4", {{414 + 27, 0}},
+                   "Scalar system is always singular for fullRobot.axis4.motor.Rp1.i = "
+                   "( -fullRobot.axis4.motor.C.v)/( -fullRobot.axis4.motor.Rp2.R_actual)"}),
     [](const auto &info) {
       std::string name = info.param.what;
       for (char &c : name)
