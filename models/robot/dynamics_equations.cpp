@@ -1,10 +1,372 @@
-// Multibody dynamics of the arm with the coupled friction system of axes 4 to 6.
+// The arm's equations of motion with the bearing friction of axes 4 to 6.
+// These joints carry the arm without an elastic stage, so their friction
+// torques and the arm's accelerations depend on each other: one mixed system
+// of a dense 6x6 linear part (the three friction path variables sa and three
+// accelerations of the arm) and nine booleans on 24 relations, solved by the
+// runtime's fixed-point routine.
+#include <initializer_list>
+
+#include "arm_dynamics.h"
+#include "blas_lapack.h"
+#include "friction_law.h"
+#include "linear_solver.h"
+#include "matrixop.h"
+#include "mixed_system.h"
 #include "robot_chain.h"
 
 namespace robot {
+namespace {
+
+// ---- layout ------------------------------------------------------------------
+
+// Axes 4, 5 and 6 (index 0 .. 2). Offsets in the axis's block of W.
+constexpr int motorSideTorqueOffset = 3, flangeTorqueOffset = 11, gearRatioOffset = 13,
+              frictionTorqueOffset = 38, motorTorqueOffset = 66, motorInertiaOffset = 135,
+              motorAccelerationOffset = 138;
+struct CoupledAxis {
+  int block;         // B
+  int friction;      // index into bearingFrictions
+  int coordinate;    // its generalised coordinate
+  int acceleration;  // F index of the joint's acceleration
+  const char *forwardCall, *backwardCall;
+  const char *startForward, *startBackward, *locked;
+};
+#define COUPLED_TEXTS(d)                                                                            \
+  "Modelica.Math.tempInterpol1(fullRobot.mechanics.r" d ".w, fullRobot.axis" d                       \
+  ".gear.bearingFriction.tau_pos, 2)",                                                              \
+      "Modelica.Math.tempInterpol1( -fullRobot.mechanics.r" d ".w, fullRobot.axis" d                 \
+      ".gear.bearingFriction.tau_pos, 2)",                                                          \
+      "fullRobot.axis" d ".gear.bearingFriction.startForward",                                      \
+      "fullRobot.axis" d ".gear.bearingFriction.startBackward", "fullRobot.axis" d ".gear.bearingFriction.locked"
+const CoupledAxis coupledAxes[3] = {
+    {3119, 3, 3, 6, COUPLED_TEXTS("4")},
+    {3285, 4, 4, 8, COUPLED_TEXTS("5")},
+    {3451, 5, 5, 10, COUPLED_TEXTS("6")},
+};
+constexpr int axis4 = 0, axis5 = 1, axis6 = 2;
+
+// Axes 1 to 3 drive their joints through their elastic stages: block start,
+// elastic-stage torque and gear ratio offsets.
+constexpr int elasticBlocks[3] = {2585, 2763, 2941};
+constexpr int elasticTorqueOffset = 16, elasticRatioOffset = 18;
+
+// The unknowns x, in the solver's order: the sa of axes 4, 6, 5, then the
+// accelerations of the coordinates joint 2 + 3, joint 2 and joint 1. Rows:
+// the friction equations of axes 6, 5, 4, then the equations of the
+// coordinates joint 2 + 3, joint 2, joint 1.
+constexpr int n = 6;
+const char *const unknownNames[n] = {
+    "fullRobot.axis4.gear.bearingFriction.sa",  "fullRobot.axis6.gear.bearingFriction.sa",
+    "fullRobot.axis5.gear.bearingFriction.sa",  "fullRobot.mechanics.b3.body.der(w_a[1])",
+    "fullRobot.mechanics.b2.body.der(w_a[1])",  "fullRobot.mechanics.r1.der(w)"};
+constexpr int saColumn[3] = {0, 2, 1};                // axis 4, 5, 6
+constexpr int accelerationColumn[3] = {5, 4, 3};      // coordinate 0, 1, 2
+constexpr int rowCoordinate[n] = {5, 4, 3, 2, 1, 0};  // the equation each row holds
+// Where the solution goes: W for the sa and b3's acceleration, F for the others.
+constexpr int unknownCells[n] = {3143, 3475, 3309, 1533, 11, 1};
+constexpr bool unknownInF[n] = {false, false, false, false, true, true};
+
+// The coefficient terms kept in the equation temporaries: M, then h.
+constexpr int massMatrixTemporaries = 26, biasTemporaries = 62;
+
+// ---- static storage of the linear part ----------------------------------------
+
+double A[n * n];  // column-major: element (i, j) at i + 6 j
+double b[n];
+double x[n];
+int factorStatus = 0;
+int errorWord = 0;
+double realWork[n * n + 6 * n + 1];
+int integerWork[2 * n + 1];
+
+// ---- the arm's forces and accelerations that the explicit part stores ---------
+
+// What an entry of the table holds: part (0 .. 5 b1 .. b6, 6 the load), the
+// quantity and its component. `ownLoad` is a body's own inertia and weight
+// as they act on its frame (its own need negated); for the load, its need at
+// b6's frame_b.
+enum Quantity { angularAcceleration, originAcceleration, ownLoad, carried, angularVelocity };
+struct ArmEntry {
+  int cell;  // W
+  int part;
+  Quantity quantity;
+  int component;  // 0 .. 2, and 3 .. 5 for the torque of ownLoad and carried
+};
+const ArmEntry armEntries[116] = {
+    // angular accelerations (b2's and b3's first components are unknowns)
+    {1325, 1, angularAcceleration, 1}, {1326, 1, angularAcceleration, 2},
+    {1534, 2, angularAcceleration, 1}, {1535, 2, angularAcceleration, 2},
+    {1737, 3, angularAcceleration, 0}, {1738, 3, angularAcceleration, 1}, {1739, 3, angularAcceleration, 2},
+    {1939, 4, angularAcceleration, 0}, {1940, 4, angularAcceleration, 1}, {1941, 4, angularAcceleration, 2},
+    {2148, 5, angularAcceleration, 0}, {2149, 5, angularAcceleration, 1}, {2150, 5, angularAcceleration, 2},
+    // accelerations of the frame origins, resolved in the world (b2's has no y part)
+    {1270, 1, originAcceleration, 0}, {1272, 1, originAcceleration, 2},
+    {1478, 2, originAcceleration, 0}, {1479, 2, originAcceleration, 1}, {1480, 2, originAcceleration, 2},
+    {1682, 3, originAcceleration, 0}, {1683, 3, originAcceleration, 1}, {1684, 3, originAcceleration, 2},
+    {1884, 4, originAcceleration, 0}, {1885, 4, originAcceleration, 1}, {1886, 4, originAcceleration, 2},
+    {2093, 5, originAcceleration, 0}, {2094, 5, originAcceleration, 1}, {2095, 5, originAcceleration, 2},
+    // the parts' own inertia and weight, force then torque
+    {1250, 1, ownLoad, 0}, {1251, 1, ownLoad, 1}, {1252, 1, ownLoad, 2},
+    {1253, 1, ownLoad, 3}, {1254, 1, ownLoad, 4}, {1255, 1, ownLoad, 5},
+    {1461, 2, ownLoad, 0}, {1462, 2, ownLoad, 1}, {1463, 2, ownLoad, 2},
+    {1464, 2, ownLoad, 3}, {1465, 2, ownLoad, 4}, {1466, 2, ownLoad, 5},
+    {1665, 3, ownLoad, 0}, {1666, 3, ownLoad, 1}, {1667, 3, ownLoad, 2},
+    {1668, 3, ownLoad, 3}, {1669, 3, ownLoad, 4}, {1670, 3, ownLoad, 5},
+    {1867, 4, ownLoad, 0}, {1868, 4, ownLoad, 1}, {1869, 4, ownLoad, 2},
+    {1870, 4, ownLoad, 3}, {1871, 4, ownLoad, 4}, {1872, 4, ownLoad, 5},
+    {2076, 5, ownLoad, 0}, {2077, 5, ownLoad, 1}, {2078, 5, ownLoad, 2},
+    {2079, 5, ownLoad, 3}, {2080, 5, ownLoad, 4}, {2081, 5, ownLoad, 5},
+    {1989, 6, ownLoad, 0}, {1990, 6, ownLoad, 1}, {1991, 6, ownLoad, 2},
+    {1992, 6, ownLoad, 3}, {1993, 6, ownLoad, 4}, {1994, 6, ownLoad, 5},
+    // joints 6, 5, 4: the body's angular velocity, the joint's torque, then
+    // what the body carries (the next piece adds b6's y parts, W[521] and W[524])
+    {516, 5, angularVelocity, 0}, {517, 5, angularVelocity, 1}, {518, 5, angularVelocity, 2},
+    {519, 5, carried, 4}, {520, 5, carried, 0}, {522, 5, carried, 2}, {523, 5, carried, 3}, {525, 5, carried, 5},
+    {443, 4, angularVelocity, 0}, {444, 4, angularVelocity, 1}, {445, 4, angularVelocity, 2},
+    {446, 4, carried, 3}, {447, 4, carried, 0}, {448, 4, carried, 1}, {449, 4, carried, 2},
+    {450, 4, carried, 3}, {451, 4, carried, 4}, {452, 4, carried, 5},
+    {368, 3, angularVelocity, 0}, {369, 3, angularVelocity, 1}, {370, 3, angularVelocity, 2},
+    {371, 3, carried, 4}, {372, 3, carried, 0}, {373, 3, carried, 1}, {374, 3, carried, 2},
+    {375, 3, carried, 3}, {376, 3, carried, 4}, {377, 3, carried, 5},
+    // joint 3
+    {293, 2, angularVelocity, 0}, {294, 2, angularVelocity, 1}, {295, 2, angularVelocity, 2},
+    {297, 2, carried, 0}, {298, 2, carried, 1}, {299, 2, carried, 2}, {301, 2, carried, 4}, {302, 2, carried, 5},
+    // joints 2 and 1
+    {206, 0, carried, 4}, {210, 1, carried, 3}, {214, 1, carried, 4}, {215, 1, carried, 5},
+    {965, 1, carried, 0}, {1214, 1, carried, 1}, {1215, 1, carried, 2},
+    {1012, 0, carried, 0}, {1014, 0, carried, 1}, {1016, 0, carried, 2},
+    {1426, 1, angularVelocity, 0}, {1427, 1, angularVelocity, 1}, {1428, 1, angularVelocity, 2},
+    {1632, 0, carried, 3}, {1633, 0, carried, 5}, {1834, 2, carried, 3}, {1835, 2, angularAcceleration, 0},
+};
+
+double armValue(const ArmMotion &m, const ArmEntry &e) {
+  const PartMotion &p = m.part[e.part];
+  const int c = e.component;
+  switch (e.quantity) {
+    case angularAcceleration: return p.z[c];
+    case originAcceleration: return p.originWorld[c];
+    case ownLoad: {
+      const double v = c < 3 ? p.ownForce[c] : p.ownTorque[c - 3];
+      return e.part == 6 ? v : -v;
+    }
+    case carried: return c < 3 ? p.carriedForce[c] : p.carriedTorque[c - 3];
+    case angularVelocity: return p.w[c];
+  }
+  return 0;
+}
+
+// ---- the system ------------------------------------------------------------------
+
+struct Run {
+  double *X, *DP, *F, *W, *Z;
+  const int *IUSER;
+};
+Run &runOf(MixedSystemRun &run) { return *static_cast<Run *>(run.model); }
+
+FrictionBranch branchOf(const CoupledAxis &c, const double *W) {
+  const BearingFriction &f = bearingFrictions[c.friction];
+  return {W[f.locked] != 0, W[f.startForward] != 0, W[f.startBackward] != 0, discreteStored[f.preMode]};
+}
+
+double jointSpeedOf(const CoupledAxis &c, const double *X) { return X[bearingFrictions[c.friction].speedState]; }
+
+double frictionOf(const CoupledAxis &c, const FrictionBranch &branch, const Run &r) {
+  return frictionCharacteristic(branch, jointSpeedOf(c, r.X), &r.W[bearingFrictions[c.friction].tauPos],
+                                c.forwardCall, c.backwardCall);
+}
+
+void linearPart(const Run &r, const FrictionBranch branch[3], const double *M, const double *h) {
+  double *W = r.W;
+  double offset[3], freeFactor[3], friction[3];
+  for (int a = 0; a < 3; ++a) {
+    offset[a] = accelerationOffset(branch[a], W[bearingFrictions[coupledAxes[a].friction].tau0Max]);
+    freeFactor[a] = branch[a].locked ? 0.0 : 1.0;
+  }
+  // The motors of axes 4 to 6 turn with their joints: their inertia, seen
+  // through the gear, adds to the joint's diagonal term.
+  double Meff[n * n];
+  for (int i = 0; i < n * n; ++i) Meff[i] = M[i];
+  for (const CoupledAxis &c : coupledAxes) {
+    const double ratio = W[c.block + gearRatioOffset];
+    Meff[c.coordinate * n + c.coordinate] += ratio * ratio * W[c.block + motorInertiaOffset];
+  }
+  for (int a : {axis6, axis5, axis4}) friction[a] = frictionOf(coupledAxes[a], branch[a], r);
+  resetTemporaries();
+
+  // What drives each coordinate besides the unknowns: the elastic stages of
+  // axes 1 to 3 on joints 1 to 3; the motor and friction torques of axes 4 to 6.
+  double drive[n] = {0, 0, 0, 0, 0, 0};
+  double jointDrive[3];
+  for (int j = 0; j < 3; ++j) jointDrive[j] = W[elasticBlocks[j] + elasticRatioOffset] * W[elasticBlocks[j] + elasticTorqueOffset];
+  drive[0] = jointDrive[0];
+  drive[1] = jointDrive[1] - jointDrive[2];
+  drive[2] = jointDrive[2];
+  for (int a = 0; a < 3; ++a) {
+    const CoupledAxis &c = coupledAxes[a];
+    drive[c.coordinate] = -(friction[a] + W[c.block + gearRatioOffset] * W[c.block + motorTorqueOffset]);
+  }
+
+  factorStatus = 0;  // the matrix follows the arm's position: factorise anew
+  for (double &e : A) e = 0;
+  for (double &e : b) e = 0;
+  for (int row = 0; row < n; ++row) {
+    const int g = rowCoordinate[row];
+    double rhs = drive[g] - h[g];
+    for (int a = 0; a < 3; ++a) {
+      const CoupledAxis &c = coupledAxes[a];
+      const double term = Meff[g * n + c.coordinate];
+      A[row + n * saColumn[a]] = term * freeFactor[a] + (g == c.coordinate ? 1.0 - freeFactor[a] : 0.0);
+      rhs -= term * freeFactor[a] * offset[a];
+    }
+    for (int k = 0; k < 3; ++k) A[row + n * accelerationColumn[k]] = Meff[g * n + k];
+    b[row] = rhs;
+  }
+
+  for (int i = 0; i < n; ++i) x[i] = preValues[i];
+  const int one = 1, system = 1, mode = solveModeAlwaysQR | solveModeEquilibrate;
+  const double minusOne = -1.0, plusOne = 1.0;
+  dgemv_("N", &n, &n, &minusOne, A, &n, x, &one, &plusOne, b, &one, 1);
+  const int printLevel = r.IUSER[iuserMessageFlags];
+  solveLinearSystem(&system, &mode, A, &n, &n, b, &currentTime, &eventFlag, &printLevel, realWork, integerWork,
+                    &factorStatus, unknownNames, &errorWord);
+  daxpy_(&n, &plusOne, b, &one, x, &one);
+  if (errorWord != 0) {
+    markMixedSystemInconsistent(errorWord);
+    errorWord = 0;
+  }
+  for (int i = 0; i < n; ++i) (unknownInF[i] ? r.F : W)[unknownCells[i]] = x[i];
+}
+
+void realPart(MixedSystemRun &run) {
+  Run &r = runOf(run);
+  double *W = r.W, *F = r.F;
+  const ArmState s = armStateOf(r.X);
+  double *M = &equationTemporaries[massMatrixTemporaries];
+  double *h = &equationTemporaries[biasTemporaries];
+  armCoefficients(W, s, M, h);
+  FrictionBranch branch[3];
+  for (int a = 0; a < 3; ++a) branch[a] = branchOf(coupledAxes[a], W);
+  linearPart(r, branch, M, h);
+
+  // Joint accelerations of axes 4 to 6 from their sa.
+  for (int a = 0; a < 3; ++a) {
+    const CoupledAxis &c = coupledAxes[a];
+    const BearingFriction &f = bearingFrictions[c.friction];
+    F[c.acceleration] = branch[a].locked ? 0 : W[f.sa] + accelerationOffset(branch[a], W[f.tau0Max]);
+  }
+  for (int a : {axis5, axis4, axis6}) {
+    const CoupledAxis &c = coupledAxes[a];
+    const BearingFriction &f = bearingFrictions[c.friction];
+    W[c.block + frictionTorqueOffset] = branch[a].locked ? W[f.sa] : frictionOf(c, branch[a], r);
+    resetTemporaries();
+  }
+
+  // The arm's side of joints 4 to 6, and the gear and motor behind each.
+  const double generalised[n] = {F[1], F[11], W[1533], F[6], F[8], F[10]};
+  for (const CoupledAxis &c : coupledAxes) {
+    double armTorque = h[c.coordinate];
+    for (int k = 0; k < n; ++k) armTorque += M[c.coordinate * n + k] * generalised[k];
+    const int B = c.block;
+    W[B + flangeTorqueOffset] = -armTorque - W[B + frictionTorqueOffset];
+    W[B + motorAccelerationOffset] = W[B + gearRatioOffset] * F[c.acceleration];
+    W[B + motorSideTorqueOffset] = -(W[B + motorInertiaOffset] * W[B + motorAccelerationOffset] + W[B + motorTorqueOffset]);
+  }
+
+  double qdd[n];
+  jointAccelerations(generalised, qdd);
+  ArmMotion m;
+  armInverseDynamics(W, s, qdd, true, m);
+  for (const ArmEntry &e : armEntries) W[e.cell] = armValue(m, e);
+}
+
+// startForward, startBackward and locked of axes 6, 5 and 4; each relation
+// only as far as the logic reaches it.
+void axisBooleans(MixedSystemRun &run, int a) {
+  Run &r = runOf(run);
+  double *W = r.W;
+  const CoupledAxis &c = coupledAxes[a];
+  const BearingFriction &f = bearingFrictions[c.friction];
+  const int k = f.relationBase;
+  const double pm = discreteStored[f.preMode];
+  const bool preForward = discreteStored[f.preStartForward] != 0;
+  const bool preBackward = discreteStored[f.preStartBackward] != 0;
+  const double wSmall = r.DP[f.wSmall];
+  auto R = [&](int relation, double lhs, double rhs) { return frictionRelation(relation, lhs, rhs, r.Z, r.IUSER); };
+
+  settleFrictionBoolean(run, &W[f.startForward], c.startForward, [&] {
+    const double sa = W[f.sa], w = jointSpeedOf(c, r.X);
+    return (pm == 0 && (R(k, sa, W[f.tau0Max]) || (preForward && R(k + 1, sa, W[f.tau0])))) ||
+           (pm == -1 && R(k + 2, w, wSmall)) || (initialFlag == 1 && R(k + 3, w, 0));
+  });
+  settleFrictionBoolean(run, &W[f.startBackward], c.startBackward, [&] {
+    const double sa = W[f.sa], w = jointSpeedOf(c, r.X);
+    return (pm == 0 && (R(k + 4, sa, -W[f.tau0Max]) || (preBackward && R(k + 5, sa, -W[f.tau0])))) ||
+           (pm == 1 && R(k + 6, w, -wSmall)) || (initialFlag == 1 && R(k + 7, w, 0));
+  });
+  settleFrictionBoolean(run, &W[f.locked], c.locked, [&] {
+    return !(pm == 1 || W[f.startForward] != 0 || pm == -1 || W[f.startBackward] != 0);
+  });
+}
+
+void booleanPart(MixedSystemRun &run) {
+  for (int a : {axis6, axis5, axis4}) axisBooleans(run, a);
+}
+
+// ---- the scheme's saved values --------------------------------------------------
+
+constexpr int movedCount = n + 3 + 12 + 116;
+double savedReals[movedCount];
+const int coupledRelations[24] = {1,  2,  3,  4,  5,  6,  7,  8,  25, 26, 27, 28,
+                                  29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
+double savedRelations[24];
+const MixedSystem coupledSystem = {&realPart, &booleanPart, movedCount, savedReals, 24, coupledRelations,
+                                   savedRelations};
+
+// The moved reals in the order they are computed: the unknowns, the joint
+// accelerations, per axis the friction, flange, motor-acceleration and
+// motor-side torques, then the arm's table.
+void collectMoved(const Run &r, double *moved[movedCount]) {
+  int i = 0;
+  for (int u = 0; u < n; ++u) moved[i++] = &(unknownInF[u] ? r.F : r.W)[unknownCells[u]];
+  for (const CoupledAxis &c : coupledAxes) moved[i++] = &r.F[c.acceleration];
+  for (int a : {axis5, axis4, axis6}) moved[i++] = &r.W[coupledAxes[a].block + frictionTorqueOffset];
+  for (const CoupledAxis &c : coupledAxes) {
+    moved[i++] = &r.W[c.block + flangeTorqueOffset];
+    moved[i++] = &r.W[c.block + motorAccelerationOffset];
+    moved[i++] = &r.W[c.block + motorSideTorqueOffset];
+  }
+  for (const ArmEntry &e : armEntries) moved[i++] = &r.W[e.cell];
+}
+
+// After the system: the rest of the arm's derivatives, and axis 1's bearing
+// speed and motor torque for its friction system.
+void afterCoupledSystem(double *X, double *F, double *W) {
+  W[521] = W[1990] - W[2077];
+  W[524] = W[1993] - W[2080];
+  F[0] = X[1];
+  F[2] = X[11];
+  F[3] = X[4];
+  F[4] = W[1533] - F[11];  // joint 3 turns with b3 relative to b2
+  W[2600] = W[2603] * F[1];
+  W[2599] = W[2603] * X[1];
+  W[2666] = -W[2662] * X[14];
+  W[2637] = W[2599] - X[13];
+}
+
+}  // namespace
 
 void dynamicsEquations(DSBLOCK_PARAMS) {
-  if (*QiErr == 0) axis1FrictionSystem(DSBLOCK_ARGS);
+  if (*QiErr == 0) {
+    bool goOn = true;
+    if (sectionGuard) {
+      Run r{X, DP, F, W, Z, IUSER};
+      double *moved[movedCount];
+      collectMoved(r, moved);
+      goOn = runMixedSystem(coupledSystem, MixedVariant::dynamic, &r, moved, IUSER, QiErr) != 0;
+      if (goOn) afterCoupledSystem(X, F, W);
+    }
+    if (goOn) axis1FrictionSystem(DSBLOCK_ARGS);
+  }
   if (modelStatus != 0) *QiErr = modelStatus;
 }
 
