@@ -12,10 +12,9 @@ namespace robot {
 constexpr int pathPositionCell = 2569, pathSpeedCell = 2570;
 constexpr int pathStartAngle = 2508;  // + N: the start angle of axis N
 constexpr int pathLength = 2532;      // + N: p_deltaq[N]
-constexpr int pathReferences = 3617;  // + 5(N-1): five entries of axis N
-// Offsets within the five entries of an axis.
-constexpr int motionFlagOffset = 0, positionReferenceOffset = 1, speedReferenceOffset = 2,
-              accelerationReferenceOffset = 3;
+// + 5(N-1): the five entries of axis N, motion flag, position, speed and
+// acceleration references, and one more.
+constexpr int pathReferences = 3617;
 
 struct DriveAxis {
   int number;  // 1 .. 6
@@ -75,31 +74,40 @@ constexpr int jointTorqueCell[6] = {216, 303, 378, 453, 526, 583};
 
 constexpr DriveAxis makeDriveAxis(int number, int block, int parameters, int angle, int speed, int firstDriveState) {
   const bool e = number <= 3;
-  const int B = block, P = parameters;
-  const int m = e ? 0 : -15;   // motor block shift
-  const int c = e ? 151 : 139;  // controller base
-  const int run = e ? 11 : 9;   // start of the common parameter run in DP
-  const int s = firstDriveState;
+  const int B = block, P = parameters, s = firstDriveState;
+  const int M = B + (e ? 0 : -15);     // motor quantities at M + offset of axes 1 to 3
+  const int C = B + (e ? 151 : 139);   // controller
+  const int run = P + (e ? 11 : 9);    // the common parameter run in DP
   const int refs = pathReferences + 5 * (number - 1);
   return DriveAxis{
-      number, e, B, P,
-      angle, speed, e ? s : -1, e ? s + 1 : -1, e ? s + 2 : s, e ? s + 3 : s + 1, e ? s + 4 : s + 2,
-      // gear and bearing
-      B + (e ? 18 : 13), B + 3, e ? -1 : B + 11, jointTorqueCell[number - 1], B + (e ? 14 : c + 17), B + (e ? 15 : 138),
-      e ? B + 16 : -1, e ? B + 25 : -1, e ? B + 19 : -1, e ? P + 8 : -1,
-      B + (e ? 51 : 38), e ? B + 52 : -1, B + (e ? 53 : 138), B + (e ? 149 : 135),
-      // motor
-      B + 58 + m, B + 59 + m, B + 62 + m, B + 65 + m, B + 66 + m, B + 70 + m,
-      B + 77 + m, B + 78 + m, B + 81 + m, B + 82 + m, B + 83 + m, B + 84 + m, B + 85 + m, B + 89 + m,
-      B + 90 + m, B + 94 + m, B + 95 + m, B + 97 + m, B + 105 + m, B + 109 + m, B + 114 + m, B + 115 + m,
-      B + 116 + m, B + 120 + m, B + 125 + m,
-      B + 126 + m, B + 131 + m, B + 134 + m, B + 138 + m,
-      P + run + 27, P + run + 28,
-      // controller
-      B + c + 4, B + c + 5, B + c + 6, B + c + 7, B + c + 8, B + c + 9,
-      B + c + 10, B + c + 11, B + c + 12, B + c + 14, B + c + 15, B + c + 16,
-      e ? B + 52 : B + c + 17, P + run + 31,
-      refs + positionReferenceOffset, refs + speedReferenceOffset};
+      .number = number, .elastic = e, .block = B, .parameters = P,
+      .angleState = angle, .speedState = speed,
+      .deflectionState = e ? s : -1, .relativeSpeedState = e ? s + 1 : -1,
+      .currentState = e ? s + 2 : s, .voltageState = e ? s + 3 : s + 1, .piState = e ? s + 4 : s + 2,
+
+      .gearRatio = B + (e ? 18 : 13), .torqueSum = B + 3, .flangeTorque = e ? -1 : B + 11,
+      .jointTorque = jointTorqueCell[number - 1],
+      .ratioSpeed = e ? B + 14 : C + 17, .ratioAcceleration = B + (e ? 15 : 138),
+      .elasticTorque = e ? B + 16 : -1, .springTorque = e ? B + 25 : -1, .springC = e ? B + 19 : -1,
+      .springPhiRel0 = e ? P + 8 : -1,
+      .frictionTorque = B + (e ? 51 : 38), .bearingSpeed = e ? B + 52 : -1,
+      .relativeAcceleration = B + (e ? 53 : 138), .motorInertia = B + (e ? 149 : 135),
+
+      .vsV = M + 58, .vsI = M + 59, .diffV2 = M + 62, .rd4Voltage = M + 65, .hallVoltage = M + 66,
+      .powerV2 = M + 70,
+      .emfK = M + 77, .emfVoltage = M + 78, .emfTau = M + 81, .laV = M + 82, .raNode = M + 83, .laL = M + 84,
+      .seriesVoltage = M + 85, .seriesR = M + 89,
+      .rd2V = M + 90, .rd2R = M + 94, .cI = M + 95, .cC = M + 97, .rd1Voltage = M + 105, .rd1R = M + 109,
+      .riR = M + 114, .rp1Voltage = M + 115, .rp1I = M + 116, .rp1R = M + 120, .rp2R = M + 125,
+      .rd4I = M + 126, .rd4R = M + 131, .rd3Voltage = M + 134, .rd3R = M + 138,
+      .hallGain = run + 27, .convert2K = run + 28,
+
+      .positionGain = C + 4, .positionScaled = C + 5, .piK = C + 6, .piT = C + 7, .currentRef = C + 8,
+      .piU = C + 9, .positionError = C + 10, .pK = C + 11, .positionTerm = C + 12,
+      .speedGain = C + 14, .speedScaled = C + 15, .motorAngle = C + 16,
+      .motorSpeed = e ? B + 52 : C + 17, .weights = run + 31,
+
+      .positionReference = refs + 1, .speedReference = refs + 2};
 }
 
 // Axis 1 .. 6 at index 0 .. 5.
@@ -108,6 +116,29 @@ inline constexpr DriveAxis driveAxes[6] = {
     makeDriveAxis(3, 2941, 366, 3, 4, 22), makeDriveAxis(4, 3119, 414, 5, 6, 27),
     makeDriveAxis(5, 3285, 458, 7, 8, 30), makeDriveAxis(6, 3451, 502, 9, 10, 33),
 };
+
+// The cells that other parts of the model name: the drive currents whose pre
+// values are kept, and axis 1's circuit as level 3 finishes it.
+constexpr bool currentsAt(int axis, int cI, int rd4I, int rp1I, int vsI) {
+  const DriveAxis &a = driveAxes[axis - 1];
+  return a.cI == cI && a.rd4I == rd4I && a.rp1I == rp1I && a.vsI == vsI;
+}
+static_assert(currentsAt(1, 2680, 2711, 2701, 2644) && currentsAt(2, 2858, 2889, 2879, 2822) &&
+              currentsAt(3, 3036, 3067, 3057, 3000) && currentsAt(4, 3199, 3230, 3220, 3163) &&
+              currentsAt(5, 3365, 3396, 3386, 3329) && currentsAt(6, 3531, 3562, 3552, 3495));
+static_assert(driveAxes[0].vsV == 2643 && driveAxes[0].rd4Voltage == 2650 && driveAxes[0].rd2V == 2675 &&
+              driveAxes[0].rd2R == 2679 && driveAxes[0].rd1Voltage == 2690 && driveAxes[0].rd1R == 2694 &&
+              driveAxes[0].diffV2 == 2647 && driveAxes[0].riR == 2699 && driveAxes[0].cC == 2682 &&
+              driveAxes[0].piU == 2745 && driveAxes[0].piT == 2743 && driveAxes[0].seriesVoltage == 2670 &&
+              driveAxes[0].seriesR == 2674 && driveAxes[0].rp2R == 2710 && driveAxes[0].rp1Voltage == 2700 &&
+              driveAxes[0].rp1R == 2705 && driveAxes[0].powerV2 == 2655 && driveAxes[0].raNode == 2668 &&
+              driveAxes[0].emfK == 2662 && driveAxes[0].emfVoltage == 2663 && driveAxes[0].laV == 2667 &&
+              driveAxes[0].laL == 2669 && driveAxes[0].bearingSpeed == 2637 && driveAxes[0].emfTau == 2666);
+// The dynamics of axes 4 to 6 read these.
+static_assert(driveAxes[3].gearRatio == 3119 + 13 && driveAxes[3].emfTau == 3119 + 66 &&
+              driveAxes[3].motorInertia == 3119 + 135 && driveAxes[3].relativeAcceleration == 3119 + 138 &&
+              driveAxes[3].torqueSum == 3119 + 3 && driveAxes[3].flangeTorque == 3119 + 11 &&
+              driveAxes[3].frictionTorque == 3119 + 38);
 
 // ---- drive equations shared by several pieces (drive_circuit.cpp) -----------
 
