@@ -338,8 +338,9 @@ void collectMoved(const Run &r, double *moved[movedCount]) {
   for (const ArmEntry &e : armEntries) moved[i++] = &r.W[e.cell];
 }
 
-// After the system: the rest of the arm's derivatives, and axis 1's bearing
-// speed and motor torque for its friction system.
+// After the system: the rest of the arm's derivatives, the deflections of
+// the elastic stages, and axis 1's bearing speed and motor torque for its
+// friction system.
 void afterCoupledSystem(double *X, double *F, double *W) {
   W[521] = W[1990] - W[2077];
   W[524] = W[1993] - W[2080];
@@ -347,6 +348,7 @@ void afterCoupledSystem(double *X, double *F, double *W) {
   F[2] = X[11];
   F[3] = X[4];
   F[4] = W[1533] - F[11];  // joint 3 turns with b3 relative to b2
+  for (int s : {12, 17, 22}) F[s] = X[s + 1];  // deflection of axes 1 to 3: its relative speed
   W[2600] = W[2603] * F[1];
   W[2599] = W[2603] * X[1];
   W[2666] = -W[2662] * X[14];

@@ -252,6 +252,11 @@ TEST_F(CoupledSystem, AxisOneQuantitiesAndTheArmsDerivativesFollowTheSystem) {
   EXPECT_EQ(F[2], X[11]);
   EXPECT_EQ(F[3], X[4]);
   EXPECT_EQ(F[4], W[1533] - F[11]);
+  X[18] = 0.5, X[23] = -0.25;
+  ASSERT_EQ(evaluate(), 0);
+  EXPECT_EQ(F[12], 0.01);  // the elastic stages' deflections follow their relative speeds
+  EXPECT_EQ(F[17], 0.5);
+  EXPECT_EQ(F[22], -0.25);
   EXPECT_EQ(W[2600], -105 * F[1]);
   EXPECT_EQ(W[2599], -105 * X[1]);
   EXPECT_EQ(W[2666], -1.1616 * 0.25);
