@@ -23,10 +23,12 @@ TEST(VelkoranRun, DefaultExperimentEndsAtTheEndOfThePath) {
   options.absoluteTolerance = 1e-6;
   for (unsigned i = 0; i < 6; ++i) options.outputs.push_back(0x14000000u + i);
   bool finite = true;
+  double last[6] = {};
   const fmihost::SimulationResult result =
       fmihost::simulate(fmu.fmi(), instance.get(), 36, 98, options, [&](const fmihost::StepView &step) {
         for (double x : step.states) finite = finite && std::isfinite(x);
         for (double y : step.outputs) finite = finite && std::isfinite(y);
+        for (size_t i = 0; i < 6; ++i) last[i] = step.outputs[i];
       });
   for (const auto &record : fmihost::logRecords()) ADD_FAILURE() << record.message;  // errors only: logging is off
   ASSERT_TRUE(result.ok) << result.error;
@@ -36,11 +38,19 @@ TEST(VelkoranRun, DefaultExperimentEndsAtTheEndOfThePath) {
   double endTime = NAN;
   EXPECT_EQ(fmu.fmi().fmiGetReal(instance.get(), &endTimeReference, 1, &endTime), fmiOK);
   ASSERT_TRUE(std::isfinite(endTime));
-  if (endTime + 0.5 < options.stopTime) {
-    EXPECT_TRUE(result.terminated);
-    EXPECT_NEAR(result.endTime, endTime + 0.5, 1e-9);
-  }
+  ASSERT_LT(endTime + 0.5, options.stopTime);  // the default path ends inside the experiment
+  EXPECT_TRUE(result.terminated);
+  EXPECT_NEAR(result.endTime, endTime + 0.5, 1e-9);
   EXPECT_GT(result.steps, 10u);
+
+  // The joints have settled at the path's end angles (degrees, DP[9..14]).
+  const double pi = std::acos(-1.0);
+  for (unsigned i = 0; i < 6; ++i) {
+    const fmiValueReference endAngle = 0x01000000u + 9 + i;
+    double degrees = NAN;
+    EXPECT_EQ(fmu.fmi().fmiGetReal(instance.get(), &endAngle, 1, &degrees), fmiOK);
+    EXPECT_NEAR(last[i], degrees * pi / 180, 0.01) << "joint " << i + 1;
+  }
 }
 
 }  // namespace
