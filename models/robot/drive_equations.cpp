@@ -36,8 +36,13 @@ void motorTorque(const DriveAxis &a, const Vectors &v) {
   v.W[a.emfTau] = -v.W[a.emfK] * v.X[a.currentState];
 }
 
-void relativeSpeedDerivative(const DriveAxis &a, const Vectors &v) {
+// The elastic stage after its friction system: its relative acceleration,
+// and its deflection, which moves with the relative speed. (Nothing else in
+// the chain integrates the deflection; without it the spring would never
+// stretch and axes 1 to 3 would not follow their references.)
+void elasticStageDerivatives(const DriveAxis &a, const Vectors &v) {
   v.F[a.relativeSpeedState] = v.W[a.ratioAcceleration] - v.W[a.relativeAcceleration];
+  v.F[a.deflectionState] = v.X[a.relativeSpeedState];
 }
 
 void wholeCircuit(const DriveAxis &a, const Vectors &v) {
@@ -49,7 +54,7 @@ void wholeCircuit(const DriveAxis &a, const Vectors &v) {
 void angleDerivative(const DriveAxis &a, const Vectors &v) { v.F[a.angleState] = v.X[a.speedState]; }
 
 void block1(const Vectors &v) {
-  relativeSpeedDerivative(axis(1), v);
+  elasticStageDerivatives(axis(1), v);
   v.W[pathSpeedCell] = pathSpeed(v.W, currentTime, v.DUSER);
   v.W[pathPositionCell] = pathPosition(v.W, currentTime, v.DUSER);
   driveController(axis(2), v.X, v.DP, v.W);
@@ -60,7 +65,7 @@ void block3(const Vectors &v) {
   motorTorque(axis(2), v);
 }
 void block4(const Vectors &v) {
-  relativeSpeedDerivative(axis(2), v);
+  elasticStageDerivatives(axis(2), v);
   driveController(axis(3), v.X, v.DP, v.W);
 }
 void block5(const Vectors &v) { driveHallCurrent(axis(3), v.W); }
@@ -69,7 +74,7 @@ void block6(const Vectors &v) {
   motorTorque(axis(3), v);
 }
 void block7(const Vectors &v) {
-  relativeSpeedDerivative(axis(3), v);
+  elasticStageDerivatives(axis(3), v);
   driveController(axis(4), v.X, v.DP, v.W);
 }
 void block8(const Vectors &v) { driveHallCurrent(axis(4), v.W); }

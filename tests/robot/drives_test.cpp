@@ -342,3 +342,42 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// Over the default experiment the host meets the path's switching times as
+// time events, in order, then the end-of-path event that ends the run; the
+// controllers bring every joint to its end angle.
+TEST(RobotDrivesRun, PathSwitchingTimesAreTheRunsTimeEvents) {
+  fmihost::Fmu fmu;
+  ASSERT_TRUE(fmu.open(VELKORAN_FMU)) << fmu.error();
+  fmihost::Instance instance(fmu.fmi(), "robot", fmu.description().guid, fmiFalse);
+  ASSERT_TRUE(instance);
+  fmihost::SimulationOptions options;
+  options.stopTime = 2;
+  options.relativeTolerance = 1e-6;
+  options.absoluteTolerance = 1e-8;
+  for (unsigned i = 0; i < 6; ++i) options.outputs.push_back(0x14000000u + i);
+  std::vector<double> lastOutputs(6, NAN);
+  const fmihost::SimulationResult result =
+      fmihost::simulate(fmu.fmi(), instance.get(), 36, 98, options, [&](const fmihost::StepView &step) {
+        lastOutputs.assign(step.outputs.begin(), step.outputs.end());
+      });
+  ASSERT_TRUE(result.ok) << result.error;
+
+  auto w = [&](unsigned i) {
+    const fmiValueReference vr = auxiliary(i);
+    double value = NAN;
+    EXPECT_EQ(fmu.fmi().fmiGetReal(instance.get(), &vr, 1, &value), fmiOK);
+    return value;
+  };
+  const std::vector<double> expected = {w(accelerationEnd), w(decelerationStart), w(endTime), w(endTime) + 0.5};
+  ASSERT_GE(result.timeEvents.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(result.timeEvents[i], expected[i], 1e-12) << i;
+  // Half a second after the end of the path the joints have settled within a
+  // few milliradians; an elastic stage that did not stretch would leave
+  // axes 1 to 3 a tenth of a radian and more away.
+  for (unsigned n = 1; n <= 6; ++n) EXPECT_NEAR(lastOutputs[n - 1], w(startAngle + 6 + n), 5e-3) << "axis " << n;
+}
+
+}  // namespace
