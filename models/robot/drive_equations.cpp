@@ -36,13 +36,11 @@ void motorTorque(const DriveAxis &a, const Vectors &v) {
   v.W[a.emfTau] = -v.W[a.emfK] * v.X[a.currentState];
 }
 
-// The elastic stage after its friction system: its relative acceleration,
-// and its deflection, which moves with the relative speed. (Nothing else in
-// the chain integrates the deflection; without it the spring would never
-// stretch and axes 1 to 3 would not follow their references.)
+// The elastic stage after its friction system: its relative acceleration.
+// (Its deflection moves with the relative speed, set with the arm's other
+// angle derivatives in the dynamics.)
 void elasticStageDerivatives(const DriveAxis &a, const Vectors &v) {
   v.F[a.relativeSpeedState] = v.W[a.ratioAcceleration] - v.W[a.relativeAcceleration];
-  v.F[a.deflectionState] = v.X[a.relativeSpeedState];
 }
 
 void wholeCircuit(const DriveAxis &a, const Vectors &v) {
