@@ -80,7 +80,7 @@ void initialKinematics(DSBLOCK_PARAMS) {
     }
     if (goOn && sectionGuard) {
       initialFrictionTorque(axis5, X, W);
-      initialJointTorques(DP, X, F, W);
+      initialJointTorques(X, F, W);
       elasticStageTorqueFromJoint(axis2, W);
       axis2BearingSpeed(X, W);
       goOn = runInitialFrictionSystem(axis2, X, DP, F, W, Z, IUSER, QiErr);

@@ -20,10 +20,9 @@ void elasticStageTorqueFromJoint(int axis, double *W);
 // Order 1 of the initial equations: the joint accelerations of joints 3 to 6
 // from their parameters and the frame acceleration of the first link.
 void initialArmKinematics(const double *DP, const double *X, double *F, double *W);
-// The arm's inverse dynamics at the start state: the six joint torques from
-// the prescribed angles, speeds and accelerations, gravity and the bodies'
-// mass properties.
-void initialJointTorques(const double *DP, const double *X, const double *F, double *W);
+// The six joint torques at the start state from the arm's inverse dynamics
+// with the prescribed angles, speeds and accelerations.
+void initialJointTorques(const double *X, const double *F, double *W);
 
 // The initial friction system of an axis (0-based): false when it ended the
 // piece (QiErr set).
