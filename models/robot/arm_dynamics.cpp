@@ -43,11 +43,11 @@ void planarRotation(int axis, double angle, double R[9]) {
 // One part of the arm: the joint before it (none for the load), where its
 // frame sits in its parent's frame, and where its mass properties lie in W.
 struct Part {
-  int axis;                // joint axis (0 x, 1 y, 2 z); -1: fixed to the parent
-  double translation[3];   // parent's frame origin to this frame's, in the parent's frame
-  int translationCell;     // or -1: W cell of a translation that is a parameter
-  int mass, centre;        // W cells (centre: three cells), centre < 0: `loadCentre`
-  int inertia;             // W cell of the 3x3 inertia about the centre of mass
+  int axis;               // joint axis (0 x, 1 y, 2 z); -1: fixed to the parent
+  double translation[3];  // parent's frame origin to this frame's, in the parent's frame
+  int translationCell;    // or -1: W cell of a translation that is a parameter
+  int mass, centre;       // W cells (centre: three cells), centre < 0: `loadCentre`
+  int inertia;            // W cell of the 3x3 inertia about the centre of mass
 };
 const Part parts[armParts] = {
     {1, {0, 0, 0}, -1, 1022, 1019, 1069},           // r1, b1 (r1 sits on the fixed base b0)
@@ -77,8 +77,7 @@ void jointAccelerations(const double generalised[armJoints], double joint[armJoi
   joint[2] = generalised[2] - generalised[1];
 }
 
-void armInverseDynamics(const double *W, const ArmState &s, const double qdd[armJoints], bool gravityOn,
-                        ArmMotion &m) {
+void armInverseDynamics(const double *W, const ArmState &s, const double qdd[armJoints], bool gravityOn, ArmMotion &m) {
   // Outwards. The base is at rest; gravity enters as an upward acceleration
   // of the base.
   const Vec g = W[gravityValue] * load3(&W[gravityDirection]);
@@ -101,7 +100,8 @@ void armInverseDynamics(const double *W, const ArmState &s, const double qdd[arm
       a = times(R, a);
       double TNext[9];
       for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) TNext[3 * i + j] = R[3 * i] * T[j] + R[3 * i + 1] * T[3 + j] + R[3 * i + 2] * T[6 + j];
+        for (int j = 0; j < 3; ++j)
+          TNext[3 * i + j] = R[3 * i] * T[j] + R[3 * i + 1] * T[3 + j] + R[3 * i + 2] * T[6 + j];
       for (int i = 0; i < 9; ++i) T[i] = TNext[i];
     }
     PartMotion &pm = m.part[k];

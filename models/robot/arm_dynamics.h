@@ -31,10 +31,10 @@ void armCoefficients(const double *W, const ArmState &s, double M[armJoints * ar
 // except `originWorld`, the acceleration of its frame origin resolved in the
 // world (gravity not included).
 struct PartMotion {
-  double T[9];     // world-resolved vectors into the frame (row-major)
-  double w[3];     // angular velocity
-  double z[3];     // angular acceleration
-  double a[3];     // acceleration of the frame origin, gravity's reaction included
+  double T[9];  // world-resolved vectors into the frame (row-major)
+  double w[3];  // angular velocity
+  double z[3];  // angular acceleration
+  double a[3];  // acceleration of the frame origin, gravity's reaction included
   double originWorld[3];
   double ownForce[3], ownTorque[3];          // the part alone, about its frame origin
   double carriedForce[3], carriedTorque[3];  // the part and all parts beyond it
@@ -47,7 +47,6 @@ struct ArmMotion {
 
 // Inverse dynamics: the arm's motion for the joint accelerations qdd, and the
 // driving torque of each joint. gravityOn 0 leaves gravity out.
-void armInverseDynamics(const double *W, const ArmState &s, const double qdd[armJoints], bool gravityOn,
-                        ArmMotion &m);
+void armInverseDynamics(const double *W, const ArmState &s, const double qdd[armJoints], bool gravityOn, ArmMotion &m);
 
 }  // namespace robot

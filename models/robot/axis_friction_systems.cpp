@@ -13,24 +13,24 @@ namespace {
 
 // Offsets in the axis's block of W (from its first cell B) that the system
 // uses besides the bearing friction's own members.
-constexpr int torqueSumOffset = 3, elasticTorqueOffset = 16, frictionTorqueOffset = 51,
-              relativeAccelerationOffset = 53, motorTorqueOffset = 81, motorInertiaOffset = 149;
+constexpr int torqueSumOffset = 3, elasticTorqueOffset = 16, frictionTorqueOffset = 51, relativeAccelerationOffset = 53,
+              motorTorqueOffset = 81, motorInertiaOffset = 149;
 
-#define AXIS_TEXTS(d)                                                                                            \
-  {                                                                                                              \
-    "fullRobot.axis" d ".gear.bearingFriction.sa",                                                               \
-        " -(fullRobot.axis" d ".motor.emf.flange.tau+(if fullRobot.axis" d                                       \
-        ".gear.bearingFriction.locked then 0.0 else (if fullRobot.axis" d                                        \
-        ".gear.bearingFriction.startForward then Modelica.Math.tempInterpol1(fullRobot.axis" d                   \
-        ".gear.bearingFriction.w, fullRobot.axis" d ".gear.bearingFriction.tau_pos, 2) else (if fullRobot.axis" d \
-        ".gear.bearingFriction.startBackward then  -Modelica.Math.tempInterpol1( -fullRobot.axis" d ".gear.b...", \
-        "(if fullRobot.axis" d ".gear.bearingFriction.locked then 1.0 else 0.0)+fullRobot.axis" d                 \
-        ".motor.Jmotor.J*(if fullRobot.axis" d ".gear.bearingFriction.locked then 0.0 else 1.0)",                \
-        "Modelica.Math.tempInterpol1(fullRobot.axis" d ".gear.bearingFriction.w, fullRobot.axis" d               \
-        ".gear.bearingFriction.tau_pos, 2)",                                                                     \
-        "Modelica.Math.tempInterpol1( -fullRobot.axis" d ".gear.bearingFriction.w, fullRobot.axis" d             \
-        ".gear.bearingFriction.tau_pos, 2)",                                                                     \
-        "fullRobot.axis" d ".gear.bearingFriction.startForward",                                                 \
+#define AXIS_TEXTS(d)                                                                                               \
+  {                                                                                                                 \
+    "fullRobot.axis" d ".gear.bearingFriction.sa",                                                                  \
+        " -(fullRobot.axis" d ".motor.emf.flange.tau+(if fullRobot.axis" d                                          \
+        ".gear.bearingFriction.locked then 0.0 else (if fullRobot.axis" d                                           \
+        ".gear.bearingFriction.startForward then Modelica.Math.tempInterpol1(fullRobot.axis" d                      \
+        ".gear.bearingFriction.w, fullRobot.axis" d ".gear.bearingFriction.tau_pos, 2) else (if fullRobot.axis" d   \
+        ".gear.bearingFriction.startBackward then  -Modelica.Math.tempInterpol1( -fullRobot.axis" d ".gear.b...",   \
+        "(if fullRobot.axis" d ".gear.bearingFriction.locked then 1.0 else 0.0)+fullRobot.axis" d                   \
+        ".motor.Jmotor.J*(if fullRobot.axis" d ".gear.bearingFriction.locked then 0.0 else 1.0)",                   \
+        "Modelica.Math.tempInterpol1(fullRobot.axis" d ".gear.bearingFriction.w, fullRobot.axis" d                  \
+        ".gear.bearingFriction.tau_pos, 2)",                                                                        \
+        "Modelica.Math.tempInterpol1( -fullRobot.axis" d ".gear.bearingFriction.w, fullRobot.axis" d                \
+        ".gear.bearingFriction.tau_pos, 2)",                                                                        \
+        "fullRobot.axis" d ".gear.bearingFriction.startForward",                                                    \
         "fullRobot.axis" d ".gear.bearingFriction.startBackward", "fullRobot.axis" d ".gear.bearingFriction.locked" \
   }
 
@@ -41,8 +41,8 @@ struct AxisTexts {
 const AxisTexts axisTexts[3] = {AXIS_TEXTS("1"), AXIS_TEXTS("2"), AXIS_TEXTS("3")};
 
 struct AxisSystem {
-  int block;        // B
-  int saPreValue;   // preValues entry of sa
+  int block;       // B
+  int saPreValue;  // preValues entry of sa
 };
 const AxisSystem axisSystems[3] = {{2585, 6}, {2763, 13}, {2941, 20}};
 
@@ -51,9 +51,8 @@ const AxisSystem axisSystems[3] = {{2585, 6}, {2763, 13}, {2941, 20}};
 double savedReals[3][4];
 double savedRelations[3][8];
 // Relations of each axis's block, in the order the step control visits them.
-const int relationLists[3][8] = {{41, 42, 43, 44, 45, 46, 47, 48},
-                                 {9, 10, 11, 12, 13, 14, 15, 16},
-                                 {17, 18, 19, 20, 21, 22, 23, 24}};
+const int relationLists[3][8] = {
+    {41, 42, 43, 44, 45, 46, 47, 48}, {9, 10, 11, 12, 13, 14, 15, 16}, {17, 18, 19, 20, 21, 22, 23, 24}};
 
 struct Run {
   int axis;  // 0 .. 2
@@ -114,9 +113,8 @@ void booleanPart(MixedSystemRun &run) {
     return (pm == 0 && (R(k + 4, sa, -W[b.tau0Max]) || (preBackward && R(k + 5, sa, -W[b.tau0])))) ||
            (pm == 1 && R(k + 6, w, -wSmall)) || (initialFlag == 1 && R(k + 7, w, 0));
   });
-  settleFrictionBoolean(run, &W[b.locked], t.locked, [&] {
-    return !(pm == 1 || W[b.startForward] != 0 || pm == -1 || W[b.startBackward] != 0);
-  });
+  settleFrictionBoolean(run, &W[b.locked], t.locked,
+                        [&] { return !(pm == 1 || W[b.startForward] != 0 || pm == -1 || W[b.startBackward] != 0); });
 }
 
 const MixedSystem axisFrictionSystems[3] = {

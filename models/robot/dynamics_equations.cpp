@@ -20,9 +20,8 @@ namespace {
 // ---- layout ------------------------------------------------------------------
 
 // Axes 4, 5 and 6 (index 0 .. 2). Offsets in the axis's block of W.
-constexpr int motorSideTorqueOffset = 3, flangeTorqueOffset = 11, gearRatioOffset = 13,
-              frictionTorqueOffset = 38, motorTorqueOffset = 66, motorInertiaOffset = 135,
-              motorAccelerationOffset = 138;
+constexpr int motorSideTorqueOffset = 3, flangeTorqueOffset = 11, gearRatioOffset = 13, frictionTorqueOffset = 38,
+              motorTorqueOffset = 66, motorInertiaOffset = 135, motorAccelerationOffset = 138;
 struct CoupledAxis {
   int block;         // B
   int friction;      // index into bearingFrictions
@@ -31,12 +30,11 @@ struct CoupledAxis {
   const char *forwardCall, *backwardCall;
   const char *startForward, *startBackward, *locked;
 };
-#define COUPLED_TEXTS(d)                                                                            \
-  "Modelica.Math.tempInterpol1(fullRobot.mechanics.r" d ".w, fullRobot.axis" d                       \
-  ".gear.bearingFriction.tau_pos, 2)",                                                              \
-      "Modelica.Math.tempInterpol1( -fullRobot.mechanics.r" d ".w, fullRobot.axis" d                 \
-      ".gear.bearingFriction.tau_pos, 2)",                                                          \
-      "fullRobot.axis" d ".gear.bearingFriction.startForward",                                      \
+#define COUPLED_TEXTS(d)                                                                                            \
+  "Modelica.Math.tempInterpol1(fullRobot.mechanics.r" d ".w, fullRobot.axis" d ".gear.bearingFriction.tau_pos, 2)", \
+      "Modelica.Math.tempInterpol1( -fullRobot.mechanics.r" d ".w, fullRobot.axis" d                                \
+      ".gear.bearingFriction.tau_pos, 2)",                                                                          \
+      "fullRobot.axis" d ".gear.bearingFriction.startForward",                                                      \
       "fullRobot.axis" d ".gear.bearingFriction.startBackward", "fullRobot.axis" d ".gear.bearingFriction.locked"
 const CoupledAxis coupledAxes[3] = {
     {3119, 3, 3, 6, COUPLED_TEXTS("4")},
@@ -56,9 +54,9 @@ constexpr int elasticTorqueOffset = 16, elasticRatioOffset = 18;
 // coordinates joint 2 + 3, joint 2, joint 1.
 constexpr int n = 6;
 const char *const unknownNames[n] = {
-    "fullRobot.axis4.gear.bearingFriction.sa",  "fullRobot.axis6.gear.bearingFriction.sa",
-    "fullRobot.axis5.gear.bearingFriction.sa",  "fullRobot.mechanics.b3.body.der(w_a[1])",
-    "fullRobot.mechanics.b2.body.der(w_a[1])",  "fullRobot.mechanics.r1.der(w)"};
+    "fullRobot.axis4.gear.bearingFriction.sa", "fullRobot.axis6.gear.bearingFriction.sa",
+    "fullRobot.axis5.gear.bearingFriction.sa", "fullRobot.mechanics.b3.body.der(w_a[1])",
+    "fullRobot.mechanics.b2.body.der(w_a[1])", "fullRobot.mechanics.r1.der(w)"};
 constexpr int saColumn[3] = {0, 2, 1};                // axis 4, 5, 6
 constexpr int accelerationColumn[3] = {5, 4, 3};      // coordinate 0, 1, 2
 constexpr int rowCoordinate[n] = {5, 4, 3, 2, 1, 0};  // the equation each row holds
@@ -92,6 +90,7 @@ struct ArmEntry {
   Quantity quantity;
   int component;  // 0 .. 2, and 3 .. 5 for the torque of ownLoad and carried
 };
+// clang-format off
 const ArmEntry armEntries[116] = {
     // angular accelerations (b2's and b3's first components are unknowns)
     {1325, 1, angularAcceleration, 1}, {1326, 1, angularAcceleration, 2},
@@ -138,19 +137,24 @@ const ArmEntry armEntries[116] = {
     {1426, 1, angularVelocity, 0}, {1427, 1, angularVelocity, 1}, {1428, 1, angularVelocity, 2},
     {1632, 0, carried, 3}, {1633, 0, carried, 5}, {1834, 2, carried, 3}, {1835, 2, angularAcceleration, 0},
 };
+// clang-format on
 
 double armValue(const ArmMotion &m, const ArmEntry &e) {
   const PartMotion &p = m.part[e.part];
   const int c = e.component;
   switch (e.quantity) {
-    case angularAcceleration: return p.z[c];
-    case originAcceleration: return p.originWorld[c];
+    case angularAcceleration:
+      return p.z[c];
+    case originAcceleration:
+      return p.originWorld[c];
     case ownLoad: {
       const double v = c < 3 ? p.ownForce[c] : p.ownTorque[c - 3];
       return e.part == 6 ? v : -v;
     }
-    case carried: return c < 3 ? p.carriedForce[c] : p.carriedTorque[c - 3];
-    case angularVelocity: return p.w[c];
+    case carried:
+      return c < 3 ? p.carriedForce[c] : p.carriedTorque[c - 3];
+    case angularVelocity:
+      return p.w[c];
   }
   return 0;
 }
@@ -171,8 +175,8 @@ FrictionBranch branchOf(const CoupledAxis &c, const double *W) {
 double jointSpeedOf(const CoupledAxis &c, const double *X) { return X[bearingFrictions[c.friction].speedState]; }
 
 double frictionOf(const CoupledAxis &c, const FrictionBranch &branch, const Run &r) {
-  return frictionCharacteristic(branch, jointSpeedOf(c, r.X), &r.W[bearingFrictions[c.friction].tauPos],
-                                c.forwardCall, c.backwardCall);
+  return frictionCharacteristic(branch, jointSpeedOf(c, r.X), &r.W[bearingFrictions[c.friction].tauPos], c.forwardCall,
+                                c.backwardCall);
 }
 
 void linearPart(const Run &r, const FrictionBranch branch[3], const double *M, const double *h) {
@@ -197,7 +201,8 @@ void linearPart(const Run &r, const FrictionBranch branch[3], const double *M, c
   // axes 1 to 3 on joints 1 to 3; the motor and friction torques of axes 4 to 6.
   double drive[n] = {0, 0, 0, 0, 0, 0};
   double jointDrive[3];
-  for (int j = 0; j < 3; ++j) jointDrive[j] = W[elasticBlocks[j] + elasticRatioOffset] * W[elasticBlocks[j] + elasticTorqueOffset];
+  for (int j = 0; j < 3; ++j)
+    jointDrive[j] = W[elasticBlocks[j] + elasticRatioOffset] * W[elasticBlocks[j] + elasticTorqueOffset];
   drive[0] = jointDrive[0];
   drive[1] = jointDrive[1] - jointDrive[2];
   drive[2] = jointDrive[2];
@@ -269,7 +274,8 @@ void realPart(MixedSystemRun &run) {
     const int B = c.block;
     W[B + flangeTorqueOffset] = -armTorque - W[B + frictionTorqueOffset];
     W[B + motorAccelerationOffset] = W[B + gearRatioOffset] * F[c.acceleration];
-    W[B + motorSideTorqueOffset] = -(W[B + motorInertiaOffset] * W[B + motorAccelerationOffset] + W[B + motorTorqueOffset]);
+    W[B + motorSideTorqueOffset] =
+        -(W[B + motorInertiaOffset] * W[B + motorAccelerationOffset] + W[B + motorTorqueOffset]);
   }
 
   double qdd[n];
@@ -303,9 +309,8 @@ void axisBooleans(MixedSystemRun &run, int a) {
     return (pm == 0 && (R(k + 4, sa, -W[f.tau0Max]) || (preBackward && R(k + 5, sa, -W[f.tau0])))) ||
            (pm == 1 && R(k + 6, w, -wSmall)) || (initialFlag == 1 && R(k + 7, w, 0));
   });
-  settleFrictionBoolean(run, &W[f.locked], c.locked, [&] {
-    return !(pm == 1 || W[f.startForward] != 0 || pm == -1 || W[f.startBackward] != 0);
-  });
+  settleFrictionBoolean(run, &W[f.locked], c.locked,
+                        [&] { return !(pm == 1 || W[f.startForward] != 0 || pm == -1 || W[f.startBackward] != 0); });
 }
 
 void booleanPart(MixedSystemRun &run) {
@@ -319,8 +324,8 @@ double savedReals[movedCount];
 const int coupledRelations[24] = {1,  2,  3,  4,  5,  6,  7,  8,  25, 26, 27, 28,
                                   29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
 double savedRelations[24];
-const MixedSystem coupledSystem = {&realPart, &booleanPart, movedCount, savedReals, 24, coupledRelations,
-                                   savedRelations};
+const MixedSystem coupledSystem = {&realPart, &booleanPart,     movedCount,    savedReals,
+                                   24,        coupledRelations, savedRelations};
 
 // The moved reals in the order they are computed: the unknowns, the joint
 // accelerations, per axis the friction, flange, motor-acceleration and
@@ -347,7 +352,7 @@ void afterCoupledSystem(double *X, double *F, double *W) {
   F[0] = X[1];
   F[2] = X[11];
   F[3] = X[4];
-  F[4] = W[1533] - F[11];  // joint 3 turns with b3 relative to b2
+  F[4] = W[1533] - F[11];                      // joint 3 turns with b3 relative to b2
   for (int s : {12, 17, 22}) F[s] = X[s + 1];  // deflection of axes 1 to 3: its relative speed
   W[2600] = W[2603] * F[1];
   W[2599] = W[2603] * X[1];

@@ -8,9 +8,12 @@
 namespace robot {
 
 double relationValueAndScale(double lhs, double rhs, double floor, double *scale) {
-  if (lhs > floor) *scale = lhs;
-  else if (-lhs > floor) *scale = -lhs;
-  else *scale = floor;
+  if (lhs > floor)
+    *scale = lhs;
+  else if (-lhs > floor)
+    *scale = -lhs;
+  else
+    *scale = floor;
   return lhs - rhs;
 }
 

@@ -16,7 +16,7 @@ namespace {
 struct BodyCells {
   int parameters, defaults, inertia;
 };
-constexpr BodyCells bodies[6] = {{1019, 89, 1069}, {1257, 116, 1301}, {1468, 143, 1509},
+constexpr BodyCells bodies[6] = {{1019, 89, 1069},  {1257, 116, 1301}, {1468, 143, 1509},
                                  {1672, 170, 1713}, {1874, 197, 1915}, {2083, 224, 2124}};
 constexpr int axisParameters[7] = {0, 270, 318, 366, 414, 458, 502};
 

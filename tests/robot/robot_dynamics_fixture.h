@@ -14,8 +14,8 @@
 
 namespace robotdyn {
 
-extern int drivePieceCalls;     // calls of the piece after axis 1's friction
-extern int remainingDriveCalls; // calls of the piece after axis 3's friction
+extern int drivePieceCalls;      // calls of the piece after axis 1's friction
+extern int remainingDriveCalls;  // calls of the piece after axis 3's friction
 
 // Axis N's block in W.
 constexpr int blockOf[7] = {0, 2585, 2763, 2941, 3119, 3285, 3451};

@@ -7,8 +7,8 @@
 #include "arm_dynamics.h"
 #include "captured_messages.h"
 #include "fatal_trap.h"
-#include "messages.h"
 #include "friction_law.h"
+#include "messages.h"
 #include "mixed_system.h"
 #include "robot_chain.h"
 #include "robot_dynamics_fixture.h"
@@ -49,9 +49,9 @@ double potentialEnergy(const std::vector<double> &W, const double q[6]) {
     double r[3];
     int mass, centre;
   };
-  const Part parts[7] = {{1, {0, 0, 0}, 1022, 1019},       {0, {0, 0.324, 0.3}, 1260, 1257},
-                         {0, {0, 0.65, 0}, 1471, 1468},    {1, {0, 0.414, -0.155}, 1675, 1672},
-                         {0, {0, 0.186, 0}, 1877, 1874},   {1, {0, 0.125, 0}, 2086, 2083},
+  const Part parts[7] = {{1, {0, 0, 0}, 1022, 1019},     {0, {0, 0.324, 0.3}, 1260, 1257},
+                         {0, {0, 0.65, 0}, 1471, 1468},  {1, {0, 0.414, -0.155}, 1675, 1672},
+                         {0, {0, 0.186, 0}, 1877, 1874}, {1, {0, 0.125, 0}, 2086, 2083},
                          {-1, {0, 0, 0}, 2297, -1}};
   const double loadCentre[3] = {0.1, 0.25, 0.1};
   double T[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, p[3] = {0, 0, 0};
@@ -228,10 +228,10 @@ TEST_F(CoupledSystem, AllLockedHoldTheJointsWithTheirFrictionTorques) {
 }
 
 TEST_F(CoupledSystem, SlidingAxesUseTheTableAndTheirOffsets) {
-  setFriction(5, 1, false);         // sliding forward on its pre mode
-  setFriction(6, 0, false, true);   // starting forward, as its relation
-  relationSlots[33].state = 1;      // "sa > tau0_max" decided at the last event
-  setFriction(4, -1, false);        // sliding backward
+  setFriction(5, 1, false);        // sliding forward on its pre mode
+  setFriction(6, 0, false, true);  // starting forward, as its relation
+  relationSlots[33].state = 1;     // "sa > tau0_max" decided at the last event
+  setFriction(4, -1, false);       // sliding backward
   ASSERT_EQ(evaluate(), 0);
   // Axis 5: tau_pos (0, 30.1; 1, 30.13) at w = -0.6; tau0_max = peak * 30.1.
   const int B5 = blockOf[5];
@@ -273,6 +273,24 @@ TEST_F(CoupledSystem, AxisOneQuantitiesAndTheArmsDerivativesFollowTheSystem) {
   EXPECT_NEAR(W[524], m.jointTorque[5], 1e-9);
 }
 
+// The system's explicit reals of the arm: forces, torques and accelerations
+// of its bodies and frames, as ranges of W. Every one is computed anew.
+TEST_F(CoupledSystem, EveryForceTorqueAndAccelerationOfTheArmIsComputed) {
+  const int ranges[][2] = {{206, 206},   {210, 210},   {214, 215},   {293, 295},   {297, 299},   {301, 302},
+                           {368, 377},   {443, 452},   {516, 525},   {965, 965},   {1012, 1012}, {1014, 1014},
+                           {1016, 1016}, {1214, 1215}, {1250, 1255}, {1270, 1270}, {1272, 1272}, {1325, 1326},
+                           {1426, 1428}, {1461, 1466}, {1478, 1480}, {1533, 1535}, {1632, 1633}, {1665, 1670},
+                           {1682, 1684}, {1737, 1739}, {1834, 1835}, {1867, 1872}, {1884, 1886}, {1939, 1941},
+                           {1989, 1994}, {2076, 2081}, {2093, 2095}, {2148, 2150}};
+  int count = 0;
+  for (const auto &r : ranges)
+    for (int i = r[0]; i <= r[1]; ++i) W[i] = NAN, ++count;
+  EXPECT_EQ(count, 116 + 3);  // with b3's acceleration and the next piece's W[521] and W[524]
+  ASSERT_EQ(evaluate(), 0);
+  for (const auto &r : ranges)
+    for (int i = r[0]; i <= r[1]; ++i) EXPECT_TRUE(std::isfinite(W[i])) << "W[" << i << "]";
+}
+
 // A motor torque far beyond what the stuck friction holds breaks axis 6
 // loose at an event: its booleans change, are logged, and a second pass
 // solves with the axis free.
@@ -286,8 +304,7 @@ TEST_F(CoupledSystem, BreakingLooseAtAnEventChangesTheBooleansAndRunsAgain) {
   EXPECT_EQ(W[f6.startForward] + W[f6.startBackward], 1);
   EXPECT_NE(F[10], 0);
   const std::string log = captured::joined();
-  EXPECT_NE(log.find("  Variable fullRobot.axis6.gear.bearingFriction.locked = 0 at time 0"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("  Variable fullRobot.axis6.gear.bearingFriction.locked = 0 at time 0"), std::string::npos) << log;
   // The second pass compared the relations with the first one's and
   // stopped just past the first that changed sign.
   EXPECT_NE(log.find("Shorter attempt for mixed equation system"), std::string::npos) << log;
@@ -354,8 +371,9 @@ TEST_F(CoupledSystem, ABrokenFrictionTableIsFatalWithItsCallText) {
   setFriction(5, 1, false);
   W[blockOf[5] + 18] = 0;  // second abscissa equal to the first
   EXPECT_THROW(evaluate(), ModelFatalTrap);
-  EXPECT_STREQ(callSiteEntry.name,
-               "Modelica.Math.tempInterpol1(fullRobot.mechanics.r5.w, fullRobot.axis5.gear.bearingFriction.tau_pos, 2)");
+  EXPECT_STREQ(
+      callSiteEntry.name,
+      "Modelica.Math.tempInterpol1(fullRobot.mechanics.r5.w, fullRobot.axis5.gear.bearingFriction.tau_pos, 2)");
 }
 
 }  // namespace
