@@ -83,7 +83,9 @@ TEST_F(Velkoran, DescriptionStartValuesAreTheLibrarysDefaults) {
     if (vr >> 28 != 0) continue;
     double value = NAN;
     ASSERT_EQ(fmi().fmiGetReal(component, &vr, 1, &value), fmiOK) << v.name;
-    if (!v.start.empty()) EXPECT_EQ(value, std::stod(v.start)) << v.name;
+    if (!v.start.empty()) {
+      EXPECT_EQ(value, std::stod(v.start)) << v.name;
+    }
     parameters += v.variability == "parameter";
   }
   EXPECT_EQ(parameters, 546u);
