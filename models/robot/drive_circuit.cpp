@@ -33,8 +33,8 @@ double driveQuotient(int axis, const char *numeratorText, const char *denominato
                      double denominator) {
   if (denominator == 0) {
     char num[256], den[256];
-    modelDivisionByZero(axisText(num, sizeof num, numeratorText, axis),
-                        numerator, axisText(den, sizeof den, denominatorText, axis), denominator);
+    modelDivisionByZero(axisText(num, sizeof num, numeratorText, axis), numerator,
+                        axisText(den, sizeof den, denominatorText, axis), denominator);
   }
   return numerator / denominator;
 }

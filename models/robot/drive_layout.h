@@ -22,30 +22,30 @@ struct DriveAxis {
   int block, parameters;  // B (W) and P (DP)
 
   // States (also the index of their derivatives in F).
-  int angleState, speedState;              // the joint's
-  int deflectionState, relativeSpeedState; // elastic stage; -1 on axes 4 to 6
-  int currentState, voltageState, piState; // La.i, C.v, PI.x
+  int angleState, speedState;               // the joint's
+  int deflectionState, relativeSpeedState;  // elastic stage; -1 on axes 4 to 6
+  int currentState, voltageState, piState;  // La.i, C.v, PI.x
 
   // Gear and bearing (W). On axes 1 to 3 the bearing sees the motor side of
   // the elastic stage: bearingSpeed = ratioSpeed - relative speed state.
   int gearRatio;
-  int torqueSum;          // axes 1 to 3: elastic torque + friction torque; axes 4 to 6: motor-side gear torque
-  int flangeTorque;       // axes 4 to 6: gear.flange_b.tau; -1 else
-  int jointTorque;        // the joint's cut torque (jointTorqueCell)
+  int torqueSum;     // axes 1 to 3: elastic torque + friction torque; axes 4 to 6: motor-side gear torque
+  int flangeTorque;  // axes 4 to 6: gear.flange_b.tau; -1 else
+  int jointTorque;   // the joint's cut torque (jointTorqueCell)
   // ratio * joint speed and ratio * joint acceleration; on axes 4 to 6 these
   // are the motor speed and the motor acceleration.
   int ratioSpeed, ratioAcceleration;
-  int elasticTorque;      // axes 1 to 3: torque of the elastic stage; -1 else
-  int springTorque;       // axes 1 to 3: spring.tau_c; -1 else
-  int springC;            // axes 1 to 3: spring.c; -1 else
-  int springPhiRel0;      // axes 1 to 3: spring.phi_rel0 (DP); -1 else
+  int elasticTorque;  // axes 1 to 3: torque of the elastic stage; -1 else
+  int springTorque;   // axes 1 to 3: spring.tau_c; -1 else
+  int springC;        // axes 1 to 3: spring.c; -1 else
+  int springPhiRel0;  // axes 1 to 3: spring.phi_rel0 (DP); -1 else
   int frictionTorque;
-  int bearingSpeed;       // axes 1 to 3: bearingFriction.w; -1 else
+  int bearingSpeed;          // axes 1 to 3: bearingFriction.w; -1 else
   int relativeAcceleration;  // axes 1 to 3: bearingFriction.a; axes 4 to 6: motor acceleration
-  int motorInertia;       // motor.Jmotor.J
+  int motorInertia;          // motor.Jmotor.J
 
   // Motor and its current-control circuit (W unless noted).
-  int vsV, vsI;           // Vs.p.v, Vs.p.i
+  int vsV, vsI;  // Vs.p.v, Vs.p.i
   int diffV2, rd4Voltage, hallVoltage, powerV2;
   int emfK, emfVoltage, emfTau, laV, raNode, laL, seriesVoltage, seriesR;
   int rd2V, rd2R, cI, cC, rd1Voltage, rd1R, riR, rp1Voltage, rp1I, rp1R, rp2R;
@@ -53,14 +53,14 @@ struct DriveAxis {
   int hallGain, convert2K;  // DP
 
   // Controller (W unless noted).
-  int positionGain;        // gain1.k, the ratio that scales the position reference
-  int positionScaled;      // gain1.y
+  int positionGain;    // gain1.k, the ratio that scales the position reference
+  int positionScaled;  // gain1.y
   int piK, piT, currentRef, piU;
   int positionError, pK, positionTerm;
   int speedGain, speedScaled;  // gain2.k, gain2.y
   int motorAngle;
-  int motorSpeed;          // axes 1 to 3: bearingSpeed; axes 4 to 6 its own cell
-  int weights;             // DP: three weights of PI.u (speed, position term, motor speed)
+  int motorSpeed;  // axes 1 to 3: bearingSpeed; axes 4 to 6 its own cell
+  int weights;     // DP: three weights of PI.u (speed, position term, motor speed)
 
   // Path references (W).
   int positionReference, speedReference;
@@ -72,42 +72,90 @@ struct DriveAxis {
 // backwards.
 constexpr int jointTorqueCell[6] = {216, 303, 378, 453, 526, 583};
 
-constexpr DriveAxis makeDriveAxis(int number, int block, int parameters, int angle, int speed, int firstDriveState) {
+constexpr DriveAxis makeDriveAxis(int number, int block, int parameters, int angle, int speed,
+                                  int firstDriveState) {
   const bool e = number <= 3;
   const int B = block, P = parameters, s = firstDriveState;
-  const int M = B + (e ? 0 : -15);     // motor quantities at M + offset of axes 1 to 3
-  const int C = B + (e ? 151 : 139);   // controller
-  const int run = P + (e ? 11 : 9);    // the common parameter run in DP
+  const int M = B + (e ? 0 : -15);    // motor quantities at M + offset of axes 1 to 3
+  const int C = B + (e ? 151 : 139);  // controller
+  const int run = P + (e ? 11 : 9);   // the common parameter run in DP
   const int refs = pathReferences + 5 * (number - 1);
-  return DriveAxis{
-      .number = number, .elastic = e, .block = B, .parameters = P,
-      .angleState = angle, .speedState = speed,
-      .deflectionState = e ? s : -1, .relativeSpeedState = e ? s + 1 : -1,
-      .currentState = e ? s + 2 : s, .voltageState = e ? s + 3 : s + 1, .piState = e ? s + 4 : s + 2,
+  return DriveAxis{.number = number,
+                   .elastic = e,
+                   .block = B,
+                   .parameters = P,
+                   .angleState = angle,
+                   .speedState = speed,
+                   .deflectionState = e ? s : -1,
+                   .relativeSpeedState = e ? s + 1 : -1,
+                   .currentState = e ? s + 2 : s,
+                   .voltageState = e ? s + 3 : s + 1,
+                   .piState = e ? s + 4 : s + 2,
 
-      .gearRatio = B + (e ? 18 : 13), .torqueSum = B + 3, .flangeTorque = e ? -1 : B + 11,
-      .jointTorque = jointTorqueCell[number - 1],
-      .ratioSpeed = e ? B + 14 : C + 17, .ratioAcceleration = B + (e ? 15 : 138),
-      .elasticTorque = e ? B + 16 : -1, .springTorque = e ? B + 25 : -1, .springC = e ? B + 19 : -1,
-      .springPhiRel0 = e ? P + 8 : -1,
-      .frictionTorque = B + (e ? 51 : 38), .bearingSpeed = e ? B + 52 : -1,
-      .relativeAcceleration = B + (e ? 53 : 138), .motorInertia = B + (e ? 149 : 135),
+                   .gearRatio = B + (e ? 18 : 13),
+                   .torqueSum = B + 3,
+                   .flangeTorque = e ? -1 : B + 11,
+                   .jointTorque = jointTorqueCell[number - 1],
+                   .ratioSpeed = e ? B + 14 : C + 17,
+                   .ratioAcceleration = B + (e ? 15 : 138),
+                   .elasticTorque = e ? B + 16 : -1,
+                   .springTorque = e ? B + 25 : -1,
+                   .springC = e ? B + 19 : -1,
+                   .springPhiRel0 = e ? P + 8 : -1,
+                   .frictionTorque = B + (e ? 51 : 38),
+                   .bearingSpeed = e ? B + 52 : -1,
+                   .relativeAcceleration = B + (e ? 53 : 138),
+                   .motorInertia = B + (e ? 149 : 135),
 
-      .vsV = M + 58, .vsI = M + 59, .diffV2 = M + 62, .rd4Voltage = M + 65, .hallVoltage = M + 66,
-      .powerV2 = M + 70,
-      .emfK = M + 77, .emfVoltage = M + 78, .emfTau = M + 81, .laV = M + 82, .raNode = M + 83, .laL = M + 84,
-      .seriesVoltage = M + 85, .seriesR = M + 89,
-      .rd2V = M + 90, .rd2R = M + 94, .cI = M + 95, .cC = M + 97, .rd1Voltage = M + 105, .rd1R = M + 109,
-      .riR = M + 114, .rp1Voltage = M + 115, .rp1I = M + 116, .rp1R = M + 120, .rp2R = M + 125,
-      .rd4I = M + 126, .rd4R = M + 131, .rd3Voltage = M + 134, .rd3R = M + 138,
-      .hallGain = run + 27, .convert2K = run + 28,
+                   .vsV = M + 58,
+                   .vsI = M + 59,
+                   .diffV2 = M + 62,
+                   .rd4Voltage = M + 65,
+                   .hallVoltage = M + 66,
+                   .powerV2 = M + 70,
+                   .emfK = M + 77,
+                   .emfVoltage = M + 78,
+                   .emfTau = M + 81,
+                   .laV = M + 82,
+                   .raNode = M + 83,
+                   .laL = M + 84,
+                   .seriesVoltage = M + 85,
+                   .seriesR = M + 89,
+                   .rd2V = M + 90,
+                   .rd2R = M + 94,
+                   .cI = M + 95,
+                   .cC = M + 97,
+                   .rd1Voltage = M + 105,
+                   .rd1R = M + 109,
+                   .riR = M + 114,
+                   .rp1Voltage = M + 115,
+                   .rp1I = M + 116,
+                   .rp1R = M + 120,
+                   .rp2R = M + 125,
+                   .rd4I = M + 126,
+                   .rd4R = M + 131,
+                   .rd3Voltage = M + 134,
+                   .rd3R = M + 138,
+                   .hallGain = run + 27,
+                   .convert2K = run + 28,
 
-      .positionGain = C + 4, .positionScaled = C + 5, .piK = C + 6, .piT = C + 7, .currentRef = C + 8,
-      .piU = C + 9, .positionError = C + 10, .pK = C + 11, .positionTerm = C + 12,
-      .speedGain = C + 14, .speedScaled = C + 15, .motorAngle = C + 16,
-      .motorSpeed = e ? B + 52 : C + 17, .weights = run + 31,
+                   .positionGain = C + 4,
+                   .positionScaled = C + 5,
+                   .piK = C + 6,
+                   .piT = C + 7,
+                   .currentRef = C + 8,
+                   .piU = C + 9,
+                   .positionError = C + 10,
+                   .pK = C + 11,
+                   .positionTerm = C + 12,
+                   .speedGain = C + 14,
+                   .speedScaled = C + 15,
+                   .motorAngle = C + 16,
+                   .motorSpeed = e ? B + 52 : C + 17,
+                   .weights = run + 31,
 
-      .positionReference = refs + 1, .speedReference = refs + 2};
+                   .positionReference = refs + 1,
+                   .speedReference = refs + 2};
 }
 
 // Axis 1 .. 6 at index 0 .. 5.

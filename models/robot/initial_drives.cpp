@@ -65,8 +65,8 @@ void motorCurrent(const DriveAxis &a, const Vectors &v) {
 void capacitorBranch(const DriveAxis &a, const Vectors &v) {
   double *W = v.W;
   W[a.rp1I] = driveScalar(a.number, "fullRobot.axis#.motor.Rp1.i", " -fullRobot.axis#.motor.power.v2",
-                          "fullRobot.axis#.motor.Rp1.R_actual+fullRobot.axis#.motor.Rp2.R_actual", -W[a.powerV2],
-                          W[a.rp1R] + W[a.rp2R]);
+                          "fullRobot.axis#.motor.Rp1.R_actual+fullRobot.axis#.motor.Rp2.R_actual",
+                          -W[a.powerV2], W[a.rp1R] + W[a.rp2R]);
   W[a.rp1Voltage] = W[a.rp1R] * W[a.rp1I];
   v.X[a.voltageState] = W[a.rp2R] * W[a.rp1I];
 }
@@ -77,7 +77,8 @@ void springDeflection(const DriveAxis &a, const Vectors &v) {
   W[a.springTorque] = -W[a.elasticTorque];
   const double c = W[a.springC];
   v.X[a.deflectionState] = driveQuotient(
-      a.number, "fullRobot.axis#.gear.spring.tau_c+fullRobot.axis#.gear.spring.c*fullRobot.axis#.gear.spring.phi_rel0",
+      a.number,
+      "fullRobot.axis#.gear.spring.tau_c+fullRobot.axis#.gear.spring.c*fullRobot.axis#.gear.spring.phi_rel0",
       "fullRobot.axis#.gear.spring.c", c * v.DP[a.springPhiRel0] + W[a.springTorque], c);
 }
 
@@ -99,8 +100,8 @@ void controllerState(const DriveAxis &a, const Vectors &v) {
                             W[a.rd1Voltage], W[a.rd1R]);
   W[a.rd2V] = -W[a.rd2R] * W[a.vsI];
   W[a.vsV] = W[a.rd2V] + W[a.rd4Voltage];
-  W[a.currentRef] = driveQuotient(a.number, "fullRobot.axis#.motor.Vs.p.v", "fullRobot.axis#.motor.convert2.k",
-                                  W[a.vsV], v.DP[a.convert2K]);
+  W[a.currentRef] = driveQuotient(a.number, "fullRobot.axis#.motor.Vs.p.v",
+                                  "fullRobot.axis#.motor.convert2.k", W[a.vsV], v.DP[a.convert2K]);
   const double k = W[a.piK];
   v.X[a.piState] = -driveQuotient(a.number,
                                   "fullRobot.axis#.controller.PI.k*fullRobot.axis#.controller.PI.u-"
@@ -175,7 +176,8 @@ void piece(DSBLOCK_PARAMS) {
 
 // Each piece calls the next; the chain goes on in the initial friction systems.
 constexpr Piece piece9 = piece<block9, initialFrictionSystemAxis3>, piece8 = piece<block8, piece9>,
-                piece7 = piece<block7, piece8>, piece6 = piece<block6, piece7>, piece5 = piece<block5, piece6>;
+                piece7 = piece<block7, piece8>, piece6 = piece<block6, piece7>,
+                piece5 = piece<block5, piece6>;
 constexpr Piece piece15 = piece<block15, initialFrictionSystemAxis4>, piece14 = piece<block14, piece15>,
                 piece13 = piece<block13, piece14>, piece12 = piece<block12, piece13>,
                 piece11 = piece<block11, piece12>;

@@ -18,7 +18,9 @@ constexpr fmiValueReference parameter(unsigned i) { return 0x01000000u + i; }
 constexpr fmiValueReference state(unsigned i) { return 0x02000000u + i; }
 constexpr fmiValueReference derivative(unsigned i) { return 0x23000000u + i; }
 // An auxiliary computed up to `level` before it is read.
-constexpr fmiValueReference auxiliary(unsigned i, unsigned level = 2) { return (level << 28) | 0x06000000u | i; }
+constexpr fmiValueReference auxiliary(unsigned i, unsigned level = 2) {
+  return (level << 28) | 0x06000000u | i;
+}
 
 // Path planner cells.
 constexpr unsigned pathSpeed = 2570, pathPosition = 2569, sdMax = 2543, sddMax = 2544;
@@ -42,7 +44,7 @@ class RobotDrives : public ::testing::Test {
 
   void instantiate(bool logging = false) {
     component = fmi().fmiInstantiateModel("robot", fmu.description().guid.c_str(), fmihost::callbacks(),
-                                           logging ? fmiTrue : fmiFalse);
+                                          logging ? fmiTrue : fmiFalse);
     ASSERT_NE(component, nullptr);
   }
   void setReal(fmiValueReference vr, double value) {
@@ -302,36 +304,48 @@ TEST_P(RobotDriveFaults, EndTheEvaluationNamingTheEquation) {
 INSTANTIATE_TEST_SUITE_P(
     Drives, RobotDriveFaults,
     ::testing::Values(
-        DriveFault{"PI.T of axis 2", {{32, 0}},
+        DriveFault{"PI.T of axis 2",
+                   {{32, 0}},
                    "division by zero: (fullRobot.axis2.controller.PI.u) / (fullRobot.axis2.controller.PI.T)"},
-        DriveFault{"Rd3 and Rd4 of axis 2", {{318 + 32, 0}, {318 + 35, 0}},
+        DriveFault{"Rd3 and Rd4 of axis 2",
+                   {{318 + 32, 0}, {318 + 35, 0}},
                    "Scalar system is always singular for fullRobot.axis2.motor.Rd4.i = "
                    "(fullRobot.axis2.motor.hall2.p.v)/"
                    "(fullRobot.axis2.motor.Rd3.R_actual+fullRobot.axis2.motor.Rd4.R_actual)"},
-        DriveFault{"Rp1 and Rp2 of axis 5", {{458 + 24, 0}, {458 + 27, 0}},
+        DriveFault{"Rp1 and Rp2 of axis 5",
+                   {{458 + 24, 0}, {458 + 27, 0}},
                    "Scalar system is always singular for fullRobot.axis5.motor.Rp1.i = "
                    "( -fullRobot.axis5.motor.power.v2)/"
                    "(fullRobot.axis5.motor.Rp1.R_actual+fullRobot.axis5.motor.Rp2.R_actual)"},
-        DriveFault{"emf.k of axis 4", {{414, 0}},
-                   "division by zero: (fullRobot.axis4.motor.emf.flange.tau) / (fullRobot.axis4.motor.emf.k)"},
-        DriveFault{"convert2.k of axis 6", {{502 + 9 + 28, 0}},
+        DriveFault{
+            "emf.k of axis 4",
+            {{414, 0}},
+            "division by zero: (fullRobot.axis4.motor.emf.flange.tau) / (fullRobot.axis4.motor.emf.k)"},
+        DriveFault{"convert2.k of axis 6",
+                   {{502 + 9 + 28, 0}},
                    "division by zero: (fullRobot.axis6.motor.Vs.p.v) / (fullRobot.axis6.motor.convert2.k)"},
-        DriveFault{"PI.k of axis 1", {{28, 0}},
+        DriveFault{"PI.k of axis 1",
+                   {{28, 0}},
                    "division by zero: (fullRobot.axis1.controller.PI.k*fullRobot.axis1.controller.PI.u-"
                    "fullRobot.controlBus.axisControlBus1.current_ref) / (fullRobot.axis1.controller.PI.k)"},
-        DriveFault{"spring c of axis 3", {{366 + 46, 0}},
+        DriveFault{"spring c of axis 3",
+                   {{366 + 46, 0}},
                    "division by zero: (fullRobot.axis3.gear.spring.tau_c+fullRobot.axis3.gear.spring.c*"
                    "fullRobot.axis3.gear.spring.phi_rel0) / (fullRobot.axis3.gear.spring.c)"},
-        DriveFault{"Rd1 of axis 2", {{318 + 20, 0}},
+        DriveFault{"Rd1 of axis 2",
+                   {{318 + 20, 0}},
                    "division by zero: (fullRobot.axis2.motor.Rd1.v) / (fullRobot.axis2.motor.Rd1.R_actual)"},
         // Only the level-2 circuit divides by these.
-        DriveFault{"Rd2 of axis 3", {{366 + 17, 0}},
+        DriveFault{"Rd2 of axis 3",
+                   {{366 + 17, 0}},
                    "Scalar system is always singular for fullRobot.axis3.motor.Vs.p.i = "
                    "( -fullRobot.axis3.motor.Rd2.v)/(fullRobot.axis3.motor.Rd2.R_actual)"},
-        DriveFault{"Ri of axis 6", {{502 + 21, 0}},
+        DriveFault{"Ri of axis 6",
+                   {{502 + 21, 0}},
                    "Scalar system is always singular for fullRobot.axis6.motor.C.i = "
                    "( -fullRobot.axis6.motor.diff.v2)/( -fullRobot.axis6.motor.Ri.R_actual)"},
-        DriveFault{"Rp2 of axis 4", {{414 + 27, 0}},
+        DriveFault{"Rp2 of axis 4",
+                   {{414 + 27, 0}},
                    "Scalar system is always singular for fullRobot.axis4.motor.Rp1.i = "
                    "( -fullRobot.axis4.motor.C.v)/( -fullRobot.axis4.motor.Rp2.R_actual)"}),
     [](const auto &info) {
@@ -359,10 +373,9 @@ TEST(RobotDrivesRun, PathSwitchingTimesAreTheRunsTimeEvents) {
   options.absoluteTolerance = 1e-8;
   for (unsigned i = 0; i < 6; ++i) options.outputs.push_back(0x14000000u + i);
   std::vector<double> lastOutputs(6, NAN);
-  const fmihost::SimulationResult result =
-      fmihost::simulate(fmu.fmi(), instance.get(), 36, 98, options, [&](const fmihost::StepView &step) {
-        lastOutputs.assign(step.outputs.begin(), step.outputs.end());
-      });
+  const fmihost::SimulationResult result = fmihost::simulate(
+      fmu.fmi(), instance.get(), 36, 98, options,
+      [&](const fmihost::StepView &step) { lastOutputs.assign(step.outputs.begin(), step.outputs.end()); });
   ASSERT_TRUE(result.ok) << result.error;
 
   auto w = [&](unsigned i) {
@@ -371,13 +384,15 @@ TEST(RobotDrivesRun, PathSwitchingTimesAreTheRunsTimeEvents) {
     EXPECT_EQ(fmu.fmi().fmiGetReal(instance.get(), &vr, 1, &value), fmiOK);
     return value;
   };
-  const std::vector<double> expected = {w(accelerationEnd), w(decelerationStart), w(endTime), w(endTime) + 0.5};
+  const std::vector<double> expected = {w(accelerationEnd), w(decelerationStart), w(endTime),
+                                        w(endTime) + 0.5};
   ASSERT_GE(result.timeEvents.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(result.timeEvents[i], expected[i], 1e-12) << i;
   // Half a second after the end of the path the joints have settled within a
   // few milliradians; an elastic stage that did not stretch would leave
   // axes 1 to 3 a tenth of a radian and more away.
-  for (unsigned n = 1; n <= 6; ++n) EXPECT_NEAR(lastOutputs[n - 1], w(startAngle + 6 + n), 5e-3) << "axis " << n;
+  for (unsigned n = 1; n <= 6; ++n)
+    EXPECT_NEAR(lastOutputs[n - 1], w(startAngle + 6 + n), 5e-3) << "axis " << n;
 }
 
 }  // namespace
