@@ -40,14 +40,12 @@ double frictionCharacteristic(const FrictionBranch &branch, double w, double *ta
 // +tau0_max sliding backward.
 double accelerationOffset(const FrictionBranch &branch, double tau0Max);
 
-// Stores a friction boolean through the mixed-system routine. The value
-// logged for a change is the boolean's expression evaluated once more,
-// relations included, as the generated code does.
+// Stores a friction boolean through the mixed-system routine. The boolean's
+// expression, relations included, is evaluated once: a change is logged with
+// the value computed, so logging never changes a result.
 template <class Expression>
 void settleFrictionBoolean(MixedSystemRun &run, double *cell, const char *name, Expression expression) {
-  bool value = expression();
-  if (!run.keepDiscrete && (value ? 1.0 : 0.0) != *cell && (run.messageFlags & logEvents)) value = expression();
-  storeMixedBoolean(run, cell, name, value);
+  storeMixedBoolean(run, cell, name, expression());
 }
 
 }  // namespace robot
