@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "blas_lapack.h"
+#include "linear_solver.h"
 #include "messages.h"
 #include "model_contract.h"
 
@@ -175,4 +177,15 @@ double solveMixedScalar(const MixedSystemRun &run, const char *name, const char 
 
 void markMixedSystemInconsistent(int errorWord) {
   if (errorWord != 0) mixedSystemInconsistent = errorWord;
+}
+
+void solveMixedLinearPart(const MixedLinearPart &part, double *x, int messageFlags) {
+  const int n = part.n, one = 1, system = 1, mode = solveModeAlwaysQR | solveModeEquilibrate;
+  const double minusOne = -1.0, plusOne = 1.0;
+  dgemv_("N", &n, &n, &minusOne, part.A, &n, x, &one, &plusOne, part.b, &one, 1);
+  int errorWord = 0;
+  solveLinearSystem(&system, &mode, part.A, &n, &n, part.b, &currentTime, &eventFlag, &messageFlags, part.realWork,
+                    part.integerWork, part.factorStatus, part.unknownNames, &errorWord);
+  daxpy_(&n, &plusOne, part.b, &one, x, &one);
+  markMixedSystemInconsistent(errorWord);
 }

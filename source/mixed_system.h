@@ -60,3 +60,21 @@ double solveMixedScalar(const MixedSystemRun &run, const char *name, const char 
 // Records an inconsistency of the real part (for example the error word of a
 // rejected linear system); a zero word records nothing.
 void markMixedSystemInconsistent(int errorWord);
+
+// The dense linear part of a pass, with its solver storage (static in the
+// model, kept from call to call so a factorisation can be reused).
+struct MixedLinearPart {
+  int n;
+  double *A;  // n x n, column-major
+  double *b;  // right-hand side, overwritten
+  double *realWork;
+  int *integerWork;
+  int *factorStatus;
+  const char *const *unknownNames;
+};
+
+// Solves A x = b for the correction to the start guess in x (the residual
+// b - A x is solved and added back), so a singular consistent system keeps
+// the guess where it is free. A rejected solution marks the pass
+// inconsistent.
+void solveMixedLinearPart(const MixedLinearPart &part, double *x, int messageFlags);

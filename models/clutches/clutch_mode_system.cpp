@@ -1,9 +1,7 @@
 // Whether each clutch slides, sticks or is open: one mixed system of a dense
 // linear part of four unknowns and nine booleans defined by 24 relations,
 // solved by the runtime's fixed-point scheme.
-#include "blas_lapack.h"
 #include "clutches_model.h"
-#include "linear_solver.h"
 #include "mixed_system.h"
 
 namespace clutches {
@@ -23,7 +21,6 @@ double A[n * n];  // column-major, element (i, j) at i + 4 j
 double b[n];
 double x[n];
 int factorStatus = 0;
-int errorWord = 0;
 double realWork[n * n + 6 * n + 1];
 int integerWork[2 * n + 1];
 int seenParameterCounter = 0;
@@ -100,17 +97,8 @@ void linearPart(const Vectors &v, const Friction &c1, const Friction &c2, const 
 
   for (int i = 0; i < n; ++i) x[i] = preValues[i];
   seenParameterCounter = parameterCounter;
-  const int one = 1, system = 1, mode = solveModeAlwaysQR | solveModeEquilibrate;
-  const double minusOne = -1.0, plusOne = 1.0;
-  dgemv_("N", &n, &n, &minusOne, A, &n, x, &one, &plusOne, b, &one, 1);
-  const int printLevel = v.IUSER[iuserMessageFlags];
-  solveLinearSystem(&system, &mode, A, &n, &n, b, &currentTime, &eventFlag, &printLevel, realWork, integerWork,
-                    &factorStatus, unknownNames, &errorWord);
-  daxpy_(&n, &plusOne, b, &one, x, &one);
-  if (errorWord != 0) {
-    markMixedSystemInconsistent(errorWord);
-    errorWord = 0;
-  }
+  solveMixedLinearPart({n, A, b, realWork, integerWork, &factorStatus, unknownNames}, x,
+                       v.IUSER[iuserMessageFlags]);
   v.F[1] = x[0];
   W[58] = x[1];
   W[35] = x[2];

@@ -7,9 +7,7 @@
 #include <initializer_list>
 
 #include "arm_dynamics.h"
-#include "blas_lapack.h"
 #include "friction_law.h"
-#include "linear_solver.h"
 #include "matrixop.h"
 #include "mixed_system.h"
 #include "robot_chain.h"
@@ -73,7 +71,6 @@ double A[n * n];  // column-major: element (i, j) at i + 6 j
 double b[n];
 double x[n];
 int factorStatus = 0;
-int errorWord = 0;
 double realWork[n * n + 6 * n + 1];
 int integerWork[2 * n + 1];
 
@@ -228,17 +225,8 @@ void linearPart(const Run &r, const FrictionBranch branch[3], const double *M, c
   }
 
   for (int i = 0; i < n; ++i) x[i] = preValues[i];
-  const int one = 1, system = 1, mode = solveModeAlwaysQR | solveModeEquilibrate;
-  const double minusOne = -1.0, plusOne = 1.0;
-  dgemv_("N", &n, &n, &minusOne, A, &n, x, &one, &plusOne, b, &one, 1);
-  const int printLevel = r.IUSER[iuserMessageFlags];
-  solveLinearSystem(&system, &mode, A, &n, &n, b, &currentTime, &eventFlag, &printLevel, realWork, integerWork,
-                    &factorStatus, unknownNames, &errorWord);
-  daxpy_(&n, &plusOne, b, &one, x, &one);
-  if (errorWord != 0) {
-    markMixedSystemInconsistent(errorWord);
-    errorWord = 0;
-  }
+  solveMixedLinearPart({n, A, b, realWork, integerWork, &factorStatus, unknownNames}, x,
+                       r.IUSER[iuserMessageFlags]);
   for (int i = 0; i < n; ++i) (unknownInF[i] ? r.F : W)[unknownCells[i]] = x[i];
 }
 
