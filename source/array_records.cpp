@@ -108,35 +108,32 @@ StringArray RecordArrayStringField(int ndims, const int *sizes, const void *reco
   return r;
 }
 
-RealArray RecordArrayRealArrayField(int ndims, const int *sizes, const void *records,
-                                    int fieldOffset) {
+namespace {
+// The array-valued field of every record, stacked behind the record
+// dimensions; alloc takes the result's data from the element's buffer.
+template <typename Array, typename Element>
+Array arrayFieldOf(int ndims, const int *sizes, const void *records, int fieldOffset, Element *(*alloc)(int)) {
   RecordLayout layout = layoutOf(ndims, sizes);
-  RealArray first;
+  Array first;
   int *dims = fieldArraySizes(ndims, sizes, records, layout, fieldOffset, &first);
   int rank = ndims - 1 + first.ndims;
-  RealArray r = {rank, dims, RealbufferAlloc(clampCount(countOf(rank, dims)))};
+  Array r = {rank, dims, alloc(clampCount(countOf(rank, dims)))};
   gatherArrayFields(records, layout, fieldOffset, first, r.data);
   return r;
+}
+}  // namespace
+
+RealArray RecordArrayRealArrayField(int ndims, const int *sizes, const void *records,
+                                    int fieldOffset) {
+  return arrayFieldOf<RealArray>(ndims, sizes, records, fieldOffset, RealbufferAlloc);
 }
 
 IntegerArray RecordArrayIntegerArrayField(int ndims, const int *sizes, const void *records,
                                           int fieldOffset) {
-  RecordLayout layout = layoutOf(ndims, sizes);
-  IntegerArray first;
-  int *dims = fieldArraySizes(ndims, sizes, records, layout, fieldOffset, &first);
-  int rank = ndims - 1 + first.ndims;
-  IntegerArray r = {rank, dims, IntegerbufferAlloc(clampCount(countOf(rank, dims)))};
-  gatherArrayFields(records, layout, fieldOffset, first, r.data);
-  return r;
+  return arrayFieldOf<IntegerArray>(ndims, sizes, records, fieldOffset, IntegerbufferAlloc);
 }
 
 StringArray RecordArrayStringArrayField(int ndims, const int *sizes, const void *records,
                                         int fieldOffset) {
-  RecordLayout layout = layoutOf(ndims, sizes);
-  StringArray first;
-  int *dims = fieldArraySizes(ndims, sizes, records, layout, fieldOffset, &first);
-  int rank = ndims - 1 + first.ndims;
-  StringArray r = {rank, dims, StringbufferAlloc(clampCount(countOf(rank, dims)))};
-  gatherArrayFields(records, layout, fieldOffset, first, r.data);
-  return r;
+  return arrayFieldOf<StringArray>(ndims, sizes, records, fieldOffset, StringbufferAlloc);
 }
