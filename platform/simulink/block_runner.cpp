@@ -23,45 +23,6 @@ std::string formatted(const char* format, ...) {
   return buffer;
 }
 
-// One element of a port's signal as a double, and back.
-double readElement(const SimPort& p, std::size_t k) {
-  const unsigned char* at = p.signal.data() + k * ss_data_type_size(p.dataType);
-  switch (p.dataType) {
-    case SS_INT32: {
-      int32_T v;
-      std::memcpy(&v, at, sizeof v);
-      return v;
-    }
-    case SS_BOOLEAN:
-      return *at != 0 ? 1.0 : 0.0;
-    default:
-      break;
-  }
-  if (ss_data_type_size(p.dataType) != sizeof(real_T)) return NAN;
-  real_T v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
-
-bool writeElement(SimPort& p, std::size_t k, double value) {
-  unsigned char* at = p.signal.data() + k * ss_data_type_size(p.dataType);
-  switch (p.dataType) {
-    case SS_INT32: {
-      if (!(value >= -2147483648.0 && value < 2147483648.0)) return false;
-      int32_T v = static_cast<int32_T>(value);
-      std::memcpy(at, &v, sizeof v);
-      return true;
-    }
-    case SS_BOOLEAN:
-      *at = value != 0.0;
-      return true;
-    default:
-      break;
-  }
-  if (ss_data_type_size(p.dataType) != sizeof(real_T)) return false;
-  std::memcpy(at, &value, sizeof value);
-  return true;
-}
 
 class Runner {
  public:
@@ -164,7 +125,7 @@ bool Runner::setInputs() {
             formatted("Input port %zu of block '%.400s' has width %d; %zu values were given", i + 1,
                       S->path.c_str(), p.width, given[i].size()));
       for (std::size_t k = 0; k < given[i].size(); ++k) {
-        if (!writeElement(p, k, given[i][k]))
+        if (!p.setElement(k, given[i][k]))
           return fail(formatted("Input port %zu of block '%.400s' cannot hold the value %.17g",
                                 i + 1, S->path.c_str(), given[i][k]));
       }
@@ -198,7 +159,7 @@ void Runner::record(double t) {
     std::vector<double> row;
     for (const SimPort& p : blocks_[b]->outputs)
       for (std::size_t k = 0; k < static_cast<std::size_t>(p.width); ++k)
-        row.push_back(readElement(p, k));
+        row.push_back(p.element(k));
     result_.outputs[b].push_back(std::move(row));
     result_.states[b].push_back(blocks_[b]->contStates);
   }

@@ -54,30 +54,6 @@ mxArray* portRow(const std::vector<SimPort>& ports, Member member) {
   return rowOf(values);
 }
 
-// One element of a port's signal as a double, and back.
-double readElement(const SimPort& p, std::size_t k) {
-  const unsigned char* at = p.signal.data() + k * ss_data_type_size(p.dataType);
-  switch (p.dataType) {
-    case SS_INT32: { int32_T v; std::memcpy(&v, at, sizeof v); return v; }
-    case SS_BOOLEAN: return *at != 0 ? 1.0 : 0.0;
-    default: { real_T v; std::memcpy(&v, at, sizeof v); return v; }
-  }
-}
-
-bool writeElement(SimPort& p, std::size_t k, double value) {
-  unsigned char* at = p.signal.data() + k * ss_data_type_size(p.dataType);
-  switch (p.dataType) {
-    case SS_INT32: {
-      if (!(value >= -2147483648.0 && value < 2147483648.0)) return false;
-      int32_T v = static_cast<int32_T>(value);
-      std::memcpy(at, &v, sizeof v);
-      return true;
-    }
-    case SS_BOOLEAN: *at = value != 0.0; return true;
-    default: std::memcpy(at, &value, sizeof value); return true;
-  }
-}
-
 SimPort* portOf(std::vector<SimPort>& ports, const mxArray* index) {
   if (!isNumber(index)) return nullptr;
   double i = numberAt(index, 0);
@@ -160,7 +136,7 @@ const char* runSet(int, mxArray*[], int nrhs, const mxArray* prhs[]) {
       if (mxGetNumberOfElements(value) != static_cast<std::size_t>(p->width))
         return "the value does not have the port's width";
       for (std::size_t k = 0; k < static_cast<std::size_t>(p->width); ++k) {
-        if (!writeElement(*p, k, numberAt(value, k))) return "the value does not fit the port's type";
+        if (!p->setElement(k, numberAt(value, k))) return "the value does not fit the port's type";
       }
       return nullptr;
     }
@@ -197,7 +173,7 @@ const char* runGet(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (p == nullptr) return "no such port";
     std::vector<double> values;
     for (std::size_t k = 0; k < static_cast<std::size_t>(p->width); ++k)
-      values.push_back(readElement(*p, k));
+      values.push_back(p->element(k));
     plhs[0] = rowOf(values);
     return nullptr;
   }

@@ -1,6 +1,9 @@
 // Port, state and sample-time declarations of the SimStruct.
 #include "simstruc.h"
 
+#include <cmath>
+#include <cstring>
+
 
 namespace {
 SimPort* port(std::vector<SimPort>& ports, int_T index) {
@@ -52,6 +55,45 @@ void SimPort::layOut() {
   signal.assign(n * size, 0);
   elementPointers.resize(n);
   for (std::size_t k = 0; k < n; ++k) elementPointers[k] = signal.data() + k * size;
+}
+
+double SimPort::element(std::size_t k) const {
+  const unsigned char* at = signal.data() + k * ss_data_type_size(dataType);
+  switch (dataType) {
+    case SS_INT32: {
+      int32_T v;
+      std::memcpy(&v, at, sizeof v);
+      return v;
+    }
+    case SS_BOOLEAN:
+      return *at != 0 ? 1.0 : 0.0;
+    default:
+      break;
+  }
+  if (ss_data_type_size(dataType) != sizeof(real_T)) return NAN;
+  real_T v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+
+bool SimPort::setElement(std::size_t k, double value) {
+  unsigned char* at = signal.data() + k * ss_data_type_size(dataType);
+  switch (dataType) {
+    case SS_INT32: {
+      if (!(value >= -2147483648.0 && value < 2147483648.0)) return false;
+      int32_T v = static_cast<int32_T>(value);
+      std::memcpy(at, &v, sizeof v);
+      return true;
+    }
+    case SS_BOOLEAN:
+      *at = value != 0.0;
+      return true;
+    default:
+      break;
+  }
+  if (ss_data_type_size(dataType) != sizeof(real_T)) return false;
+  std::memcpy(at, &value, sizeof value);
+  return true;
 }
 
 bool ssSetNumInputPorts(SimStruct* S, int_T n) { return setCount(S->inputs, n); }

@@ -47,6 +47,10 @@ struct SimPort {
 
   // Sizes the buffer for width and dataType, zeroed.
   void layOut();
+  // Element k as a double (NaN for a type without a conversion), and back;
+  // setElement is false when the value does not fit the type.
+  double element(std::size_t k) const;
+  bool setElement(std::size_t k, double value);
 };
 
 struct SimStruct {
