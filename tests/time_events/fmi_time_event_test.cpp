@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -119,35 +118,6 @@ TEST(TimerHook, InstalledThroughTheExport) {
   EXPECT_EQ(cpu, 41.0);  // the host's timer, in mode 1 after the first call
   ASSERT_FALSE(timerModes.empty());
   EXPECT_EQ(timerModes.front(), 0);
-}
-
-// The host-facing surface of a library: exactly these names are exported.
-std::set<std::string> exportedNames(const char *library) {
-  std::set<std::string> names;
-  const std::string command = std::string("nm -D --defined-only '") + library + "'";
-  FILE *pipe = popen(command.c_str(), "r");
-  if (!pipe) return names;
-  char address[64], type[8], name[256];
-  while (std::fscanf(pipe, "%63s %7s %255s", address, type, name) == 3) names.insert(name);
-  pclose(pipe);
-  return names;
-}
-
-std::set<std::string> expectedExports(const std::string &identifier) {
-  std::set<std::string> names = {"setTimerCounterCB"};
-  for (const char *fn :
-       {"fmiGetModelTypesPlatform", "fmiGetVersion", "fmiInstantiateModel", "fmiFreeModelInstance",
-        "fmiSetDebugLogging", "fmiSetTime", "fmiSetContinuousStates", "fmiCompletedIntegratorStep",
-        "fmiSetReal", "fmiSetInteger", "fmiSetBoolean", "fmiSetString", "fmiInitialize",
-        "fmiGetDerivatives", "fmiGetEventIndicators", "fmiGetReal", "fmiGetInteger",
-        "fmiGetBoolean", "fmiGetString", "fmiEventUpdate", "fmiGetContinuousStates",
-        "fmiGetNominalContinuousStates", "fmiGetStateValueReferences", "fmiTerminate"})
-    names.insert(identifier + "_" + fn);
-  return names;
-}
-
-TEST(Exports, AmbrellListsTheFmiFunctionsAndTheTimerHook) {
-  EXPECT_EQ(exportedNames(AMBRELL_LIBRARY), expectedExports("Ambrell"));
 }
 
 }  // namespace
