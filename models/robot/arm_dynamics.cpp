@@ -59,6 +59,8 @@ const Part parts[armParts] = {
     {-1, {0, 0, 0}, 1997, 2297, -1, 2335},          // the load at b6's frame_b (fullRobot.mechanics.b6.r)
 };
 const double loadCentre[3] = {0.1, 0.25, 0.1};
+// r1 sits on the fixed base b0, at b0's frame_b, straight above the world's origin.
+const double baseFrame[3] = {0, 0.351, 0};
 // Gravity: the bodies' gravity value times the world's direction.
 constexpr int gravityValue = 28, gravityDirection = 29;
 
@@ -82,13 +84,14 @@ void armInverseDynamics(const double *W, const ArmState &s, const double qdd[arm
   // of the base.
   const Vec g = W[gravityValue] * load3(&W[gravityDirection]);
   Vec w{}, z{}, a = gravityOn ? -1.0 * g : Vec{};
-  Vec aWorld{};
+  Vec aWorld{}, position = load3(baseFrame);
   double T[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   for (int k = 0; k < armParts; ++k) {
     const Part &p = parts[k];
     const Vec r = translationOf(W, p);
     a = a + cross(z, r) + cross(w, cross(w, r));
     aWorld = aWorld + transposeTimes(T, cross(z, r) + cross(w, cross(w, r)));
+    position = position + transposeTimes(T, r);
     if (p.axis >= 0) {
       double R[9];
       planarRotation(p.axis, s.q[k], R);
@@ -110,6 +113,7 @@ void armInverseDynamics(const double *W, const ArmState &s, const double qdd[arm
     store3(z, pm.z);
     store3(a, pm.a);
     store3(aWorld, pm.originWorld);
+    store3(position, pm.position);
     const Vec c = p.centre >= 0 ? load3(&W[p.centre]) : load3(loadCentre);
     const double *I = &W[p.inertia];
     const Vec f = W[p.mass] * (a + cross(z, c) + cross(w, cross(w, c)));

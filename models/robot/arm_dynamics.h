@@ -36,6 +36,7 @@ struct PartMotion {
   double z[3];  // angular acceleration
   double a[3];  // acceleration of the frame origin, gravity's reaction included
   double originWorld[3];
+  double position[3];  // where the frame origin is, in the world
   double ownForce[3], ownTorque[3];          // the part alone, about its frame origin
   double carriedForce[3], carriedTorque[3];  // the part and all parts beyond it
 };
@@ -48,5 +49,9 @@ struct ArmMotion {
 // Inverse dynamics: the arm's motion for the joint accelerations qdd, and the
 // driving torque of each joint. gravityOn 0 leaves gravity out.
 void armInverseDynamics(const double *W, const ArmState &s, const double qdd[armJoints], bool gravityOn, ArmMotion &m);
+
+// The arm's motion of the dynamics' last pass (dynamics_equations.cpp), for
+// the positions and frames that level 3 reports.
+const ArmMotion &lastArmMotion();
 
 }  // namespace robot

@@ -156,6 +156,24 @@ double armValue(const ArmMotion &m, const ArmEntry &e) {
   return 0;
 }
 
+// The arm's frames that later pieces and level 3 read, from the last pass's
+// motion: the rows of the load's rotation (the middle one is b5's, which the
+// load shares because joint 6 turns about that axis), and an entry of b2's
+// rotation with two components of its angular velocity.
+struct FrameEntry {
+  int cell;  // W
+  int part;
+  bool angularVelocity;  // else an entry of the rotation (row-major)
+  int index;
+};
+const FrameEntry frameEntries[] = {
+    {2033, 6, false, 0}, {2034, 6, false, 1}, {2035, 6, false, 2}, {1825, 4, false, 3}, {1826, 4, false, 4},
+    {1827, 4, false, 5}, {2039, 6, false, 6}, {2040, 6, false, 7}, {2041, 6, false, 8}, {1208, 1, false, 6},
+    {1212, 1, true, 1},  {1213, 1, true, 2},
+};
+
+ArmMotion lastMotion;
+
 // ---- the system ------------------------------------------------------------------
 
 struct Run {
@@ -268,9 +286,8 @@ void realPart(MixedSystemRun &run) {
 
   double qdd[n];
   jointAccelerations(generalised, qdd);
-  ArmMotion m;
-  armInverseDynamics(W, s, qdd, true, m);
-  for (const ArmEntry &e : armEntries) W[e.cell] = armValue(m, e);
+  armInverseDynamics(W, s, qdd, true, lastMotion);
+  for (const ArmEntry &e : armEntries) W[e.cell] = armValue(lastMotion, e);
 }
 
 // startForward, startBackward and locked of axes 6, 5 and 4; each relation
@@ -335,6 +352,10 @@ void collectMoved(const Run &r, double *moved[movedCount]) {
 // the elastic stages, and axis 1's bearing speed and motor torque for its
 // friction system.
 void afterCoupledSystem(double *X, double *F, double *W) {
+  for (const FrameEntry &e : frameEntries) {
+    const PartMotion &p = lastMotion.part[e.part];
+    W[e.cell] = e.angularVelocity ? p.w[e.index] : p.T[e.index];
+  }
   W[521] = W[1990] - W[2077];
   W[524] = W[1993] - W[2080];
   F[0] = X[1];
@@ -349,6 +370,8 @@ void afterCoupledSystem(double *X, double *F, double *W) {
 }
 
 }  // namespace
+
+const ArmMotion &lastArmMotion() { return lastMotion; }
 
 void dynamicsEquations(DSBLOCK_PARAMS) {
   if (*QiErr == 0) {

@@ -37,8 +37,8 @@ void axis2BearingSpeed(const double *X, double *W) {
 }
 
 // Level 2 begins: the elastic stages' torques from their deflection and
-// relative-speed states, the motor torques of axes 4 to 6 and the sines and
-// cosines of the first two joints.
+// relative-speed states, the motor torques of axes 4 to 6 and the entries of
+// the first two joints' rotations (joint 1 turns about y, joint 2 about x).
 struct ElasticStage {
   int deflection, relativeSpeed;  // X
   int phiRel0;                    // DP: fullRobot.axisN.gear.spring.phi_rel0
@@ -61,6 +61,7 @@ void levelTwoStart(const double *DP, const double *X, double *W) {
   }
   W[127] = std::cos(X[0]);
   W[133] = std::sin(X[0]);
+  W[129] = -W[133];
   W[135] = W[127];
   W[235] = std::cos(X[2]);
   W[238] = -std::sin(X[2]);

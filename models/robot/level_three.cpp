@@ -4,6 +4,7 @@
 // last the pre-value bookkeeping and the release of the array temporaries.
 #include <cmath>
 
+#include "arm_dynamics.h"
 #include "messages.h"
 #include "robot_chain.h"
 
@@ -88,18 +89,52 @@ void endOfPath(double time, double *W, const double *DUSER) {
   }
 }
 
-// The named auxiliaries of level 3 that follow from the level-2 kinematics:
-// copies into other frames, rotated vectors and frame positions.
-void remainingKinematics(const double *DP, const double *F, double *W) {
+// The auxiliaries of level 3 that follow from the level-2 kinematics: copies
+// into other frames, rotated vectors and frame positions. The load's frame
+// origin comes from the arm's motion of the dynamics' last pass; the load
+// shares its middle rotation row with b5.
+void remainingKinematics(const double *DP, const double *X, const double *F, double *W) {
   W[78] = F[11];
+  W[240] = X[11];
   W[952] = W[127];
   W[1240] = W[129];
   W[19] = W[127] * W[106] + W[133] * W[108];
   W[1156] = W[127] * DP[108] + W[133] * DP[110];
   W[678] = W[94] - 0.351 * W[21];
+  for (int i = 0; i < 3; ++i) {
+    W[2000 + i] = lastArmMotion().part[armParts - 1].position[i];
+    W[2036 + i] = W[1825 + i];
+  }
   W[2403] = 0.348155311911396 * W[2033] + 0.870388279778489 * W[1825] + 0.348155311911396 * W[2039];
   W[2438] = W[2033] * W[2414] + W[2000] + 0.25 * W[1825] + 0.1 * W[2039];
 }
+
+// Power and current quantities of the drives. Rows 3 to 13 are the same on
+// every axis, with offsets 15 lower on the axes without an elastic stage
+// (4 to 6); an operand is an offset in the axis's block of W, or the motor
+// current or capacitor voltage state.
+constexpr int motorCurrent = -1, capacitorVoltage = -2;
+enum class PowerOp { product, negatedProduct, negatedSum, difference, sumOfFour };
+struct PowerRow {
+  int result;  // offset on axes 1 to 3
+  PowerOp op;
+  int a, b, c = 0, d = 0;  // c and d only for the sum of four
+};
+// clang-format off
+const PowerRow powerRows[11] = {
+    {64,  PowerOp::negatedSum,     95,  59},           // -(C.i + Vs.p.i)
+    {72,  PowerOp::difference,     116, motorCurrent}, // Rp1.i - motor current
+    {88,  PowerOp::product,        85,  motorCurrent}, // series-resistance voltage * current
+    {93,  PowerOp::negatedProduct, 90,  59},           // -Rd2.v * Vs.p.i
+    {108, PowerOp::negatedProduct, 105, 59},           // -(voltage over Rd1) * Vs.p.i
+    {113, PowerOp::product,        62,  95},           // diff.v2 * C.i
+    {119, PowerOp::product,        115, 116},          // (voltage over Rp1) * Rp1.i
+    {124, PowerOp::product,        capacitorVoltage, 116},
+    {130, PowerOp::product,        65,  126},          // a circuit voltage * Rd4.i
+    {137, PowerOp::product,        134, 126},
+    {142, PowerOp::sumOfFour,      95,  126, 64, 72},  // C.i + Rd4.i + rows 3 and 4
+};
+// clang-format on
 
 // Block starts in W and DP of the six axes, and the state indices of each
 // axis's motor current, capacitor voltage and (axes 1 to 3) elastic speed.
@@ -126,40 +161,32 @@ void axisDifferences(const double *DP, double *W) {
   }
 }
 
-// Power and current quantities of one drive. The axes without an elastic
-// stage (4 to 6) have no damping row and their other rows sit 15 lower.
+// Rows 1 and 2 differ by the kind of axis: the elastic stage's damping torque
+// times its relative speed (axes 1 to 3 only), the friction torque times the
+// bearing's speed (the joint speed on axes 4 to 6).
 void drivePowers(int axis, const double *X, double *W) {
   const AxisPlaces &a = axisPlaces[axis - 1];
-  const double i = X[a.current], v = X[a.voltage];
-  if (axis <= 3) {
-    const int B = a.block;
+  const bool elastic = axis <= 3;
+  const int B = a.block, M = B + (elastic ? 0 : -15);
+  if (elastic) {
     W[B + 24] = W[B + 26] * X[a.speed];
     W[B + 49] = W[B + 51] * W[B + 52];
-    W[B + 64] = -(W[B + 95] + W[B + 59]);
-    W[B + 72] = W[B + 116] - i;
-    W[B + 88] = W[B + 85] * i;
-    W[B + 93] = -W[B + 90] * W[B + 59];
-    W[B + 108] = -W[B + 105] * W[B + 59];
-    W[B + 113] = W[B + 62] * W[B + 95];
-    W[B + 119] = W[B + 115] * W[B + 116];
-    W[B + 124] = v * W[B + 116];
-    W[B + 130] = W[B + 65] * W[B + 126];
-    W[B + 137] = W[B + 134] * W[B + 126];
-    W[B + 142] = W[B + 95] + W[B + 126] + W[B + 64] + W[B + 72];
   } else {
-    const int B = a.block;
     W[B + 37] = W[B + 38] * X[a.speed];
-    W[B + 49] = -(W[B + 80] + W[B + 44]);
-    W[B + 57] = W[B + 101] - i;
-    W[B + 73] = W[B + 70] * i;
-    W[B + 78] = -W[B + 75] * W[B + 44];
-    W[B + 93] = -W[B + 90] * W[B + 44];
-    W[B + 98] = W[B + 47] * W[B + 80];
-    W[B + 104] = W[B + 100] * W[B + 101];
-    W[B + 109] = v * W[B + 101];
-    W[B + 115] = W[B + 50] * W[B + 111];
-    W[B + 122] = W[B + 119] * W[B + 111];
-    W[B + 127] = W[B + 80] + W[B + 111] + W[B + 49] + W[B + 57];
+  }
+  auto in = [&](int operand) {
+    return operand == motorCurrent ? X[a.current] : operand == capacitorVoltage ? X[a.voltage] : W[M + operand];
+  };
+  for (const PowerRow &r : powerRows) {
+    double value = 0;
+    switch (r.op) {
+      case PowerOp::product: value = in(r.a) * in(r.b); break;
+      case PowerOp::negatedProduct: value = -in(r.a) * in(r.b); break;
+      case PowerOp::negatedSum: value = -(in(r.a) + in(r.b)); break;
+      case PowerOp::difference: value = in(r.a) - in(r.b); break;
+      case PowerOp::sumOfFour: value = in(r.a) + in(r.b) + in(r.c) + in(r.d); break;
+    }
+    W[M + r.result] = value;
   }
 }
 
@@ -209,7 +236,7 @@ void levelThreeEquations(DSBLOCK_PARAMS) {
       *computedLevel = 3;
       for (int axis : frictionModeOrder) frictionMode(axis, X, W, Z, IUSER);
       endOfPath(*time, W, DUSER);
-      remainingKinematics(DP, F, W);
+      remainingKinematics(DP, X, F, W);
       axisDifferences(DP, W);
     }
     levelThreeCompletion(DSBLOCK_ARGS);

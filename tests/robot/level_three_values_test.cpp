@@ -1,0 +1,217 @@
+// What a host reads from Velkoran.fmu after a run: every variable of the
+// model description is computed and finite and agrees with the variables it
+// is tied to; the drives' power rows follow their circuits; the load's frame
+// and shape sit where the arm's geometry puts them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "fmi_host.h"
+
+namespace {
+
+constexpr fmiValueReference parameter(unsigned i) { return 0x01000000u + i; }
+constexpr fmiValueReference state(unsigned i) { return 0x02000000u + i; }
+constexpr fmiValueReference derivative(unsigned i) { return 0x23000000u + i; }
+constexpr fmiValueReference output(unsigned i) { return 0x14000000u + i; }
+constexpr fmiValueReference auxiliary(unsigned i) { return 0x36000000u + i; }  // read at level 3
+
+class VelkoranValues : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fmu.open(VELKORAN_FMU)) << fmu.error();
+    fmihost::clearLog();
+    component = fmi().fmiInstantiateModel("robot", fmu.description().guid.c_str(), fmihost::callbacks(), fmiFalse);
+    ASSERT_NE(component, nullptr);
+  }
+  void TearDown() override {
+    if (component) fmi().fmiFreeModelInstance(component);
+  }
+  const fmihost::FmiFunctions &fmi() const { return fmu.fmi(); }
+  double get(fmiValueReference vr) {
+    double value = NAN;
+    EXPECT_EQ(fmi().fmiGetReal(component, &vr, 1, &value), fmiOK) << std::hex << vr;
+    return value;
+  }
+  double W(unsigned i) { return get(auxiliary(i)); }
+  double X(unsigned i) { return get(state(i)); }
+  void set(fmiValueReference vr, double value) { ASSERT_EQ(fmi().fmiSetReal(component, &vr, 1, &value), fmiOK); }
+  // Runs the default path up to `stopTime`, in the middle of the motion.
+  void runTo(double stopTime) {
+    fmihost::SimulationOptions options;
+    options.stopTime = stopTime;
+    options.relativeTolerance = 1e-4;
+    options.absoluteTolerance = 1e-6;
+    const fmihost::SimulationResult result = fmihost::simulate(fmi(), component, 36, 98, options, {});
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_FALSE(result.terminated);
+  }
+  void initialise() {
+    fmiEventInfo info;
+    ASSERT_EQ(fmi().fmiInitialize(component, fmiFalse, 0, &info), fmiOK);
+  }
+
+  fmihost::Fmu fmu;
+  fmiComponent component = nullptr;
+};
+
+// Block starts of the axes' drives in W and DP.
+constexpr unsigned blockOf[6] = {2585, 2763, 2941, 3119, 3285, 3451};
+constexpr unsigned parametersOf[6] = {270, 318, 366, 414, 458, 502};
+
+TEST_F(VelkoranValues, EveryDescribedVariableIsComputedAndConsistent) {
+  runTo(0.4);
+  for (const fmihost::ScalarVariable &v : fmu.description().variables) {
+    ASSERT_EQ(v.type, "Real") << v.name;
+    EXPECT_TRUE(std::isfinite(get(v.valueReference))) << v.name;
+  }
+  const double t = 0.4;
+
+  // Outputs are the joint angles; the angles move with their speeds.
+  const unsigned angle[6] = {0, 2, 3, 5, 7, 9}, speed[6] = {1, 11, 4, 6, 8, 10};
+  for (unsigned j = 0; j < 6; ++j) {
+    EXPECT_EQ(get(output(j)), X(angle[j])) << "joint " << j + 1;
+    if (j != 1) {
+      EXPECT_EQ(get(derivative(angle[j])), X(speed[j])) << "joint " << j + 1;
+    }
+  }
+  EXPECT_EQ(get(derivative(2)), X(11));  // joint 2's speed is b2's w_a[1]
+  // b3 turns with joint 3 on top of b2.
+  EXPECT_DOUBLE_EQ(W(1533), get(derivative(11)) + get(derivative(4)));
+  // The path is still running.
+  EXPECT_LT(t, W(2508));
+  EXPECT_EQ(W(2540), 1.0);
+
+  for (unsigned a = 0; a < 6; ++a) {
+    SCOPED_TRACE("axis " + std::to_string(a + 1));
+    const std::string friction = "fullRobot.axis" + std::to_string(a + 1) + ".gear.bearingFriction.";
+    auto member = [&](const char *name) {
+      const fmihost::ScalarVariable *v = fmu.description().find(friction + name);
+      EXPECT_NE(v, nullptr) << name;
+      return v ? get(v->valueReference) : NAN;
+    };
+    const double mode = member("mode"), forward = member("startForward"), backward = member("startBackward");
+    const double locked = member("locked");
+    for (double flag : {forward, backward, locked}) EXPECT_TRUE(flag == 0 || flag == 1) << flag;
+    EXPECT_TRUE(mode == -1 || mode == 0 || mode == 1) << mode;
+    // After the event iteration the modes are their own pre values.
+    EXPECT_EQ(locked, (mode == 1 || mode == -1 || forward != 0 || backward != 0) ? 0.0 : 1.0);
+    // The peak factor of the friction at rest.
+    const unsigned B = blockOf[a], P = parametersOf[a];
+    const double peak = a < 3 ? get(parameter(P + 9)) : get(parameter(P + 7));
+    EXPECT_DOUBLE_EQ(member("tau0_max"), peak * member("tau0"));
+    // The elastic axes' bearing turns with the motor side of the stage.
+    if (a < 3) {
+      const unsigned relativeSpeed[3] = {13, 18, 23};
+      EXPECT_DOUBLE_EQ(member("w"), W(B + 18) * X(speed[a]) - X(relativeSpeed[a]));
+    }
+  }
+}
+
+TEST_F(VelkoranValues, DrivePowerRowsFollowTheirCircuits) {
+  runTo(0.3);
+  struct Axis {
+    unsigned number, current, voltage, speed;  // X
+  };
+  const Axis axes[6] = {{1, 14, 15, 13}, {2, 19, 20, 18}, {3, 24, 25, 23}, {4, 27, 28, 6}, {5, 30, 31, 8}, {6, 33, 34, 10}};
+  // Axes 1 and 4 by their named cells, as the circuit rows stand.
+  const unsigned axis1Rows[13] = {2609, 2634, 2649, 2657, 2673, 2678, 2693, 2698, 2704, 2709, 2715, 2722, 2727};
+  const unsigned axis4Rows[12] = {3156, 3168, 3176, 3192, 3197, 3212, 3217, 3223, 3228, 3234, 3241, 3246};
+  for (const Axis &a : axes) {
+    SCOPED_TRACE("axis " + std::to_string(a.number));
+    const bool elastic = a.number <= 3;
+    const unsigned B = blockOf[a.number - 1], M = elastic ? B : B - 15;
+    const double i = X(a.current), v = X(a.voltage);
+    auto w = [&](unsigned k) { return W(M + k); };
+    if (elastic) {
+      EXPECT_EQ(W(B + 24), W(B + 26) * X(a.speed));
+      EXPECT_EQ(W(B + 49), W(B + 51) * W(B + 52));
+    } else {
+      EXPECT_EQ(W(B + 37), W(B + 38) * X(a.speed));
+    }
+    // The circuit's currents and voltages: C.i (95), Vs.p.i (59), Rp1.i
+    // (116), Rd4.i (126) and the voltages at 62, 65, 85, 90, 105, 115, 134.
+    EXPECT_EQ(w(64), -(w(95) + w(59)));
+    EXPECT_EQ(w(72), w(116) - i);
+    EXPECT_EQ(w(88), w(85) * i);
+    EXPECT_EQ(w(93), -w(90) * w(59));
+    EXPECT_EQ(w(108), -w(105) * w(59));
+    EXPECT_EQ(w(113), w(62) * w(95));
+    EXPECT_EQ(w(119), w(115) * w(116));
+    EXPECT_EQ(w(124), v * w(116));
+    EXPECT_EQ(w(130), w(65) * w(126));
+    EXPECT_EQ(w(137), w(134) * w(126));
+    EXPECT_EQ(w(142), w(95) + w(126) + w(64) + w(72));
+    // The named rows are the ones just checked.
+    const unsigned offsets[11] = {64, 72, 88, 93, 108, 113, 119, 124, 130, 137, 142};
+    for (unsigned r = 0; r < 11; ++r) {
+      if (a.number == 1) {
+        EXPECT_EQ(axis1Rows[r + 2], M + offsets[r]);
+      }
+      if (a.number == 4) {
+        EXPECT_EQ(axis4Rows[r + 1], M + offsets[r]);
+      }
+    }
+  }
+  // The currents and voltages are those of the level-2 circuit: the
+  // capacitor's current is the one its voltage derivative integrates.
+  EXPECT_DOUBLE_EQ(get(derivative(15)), W(2680) / W(2682));
+}
+
+// The load's frame and its shape for a pose with joint 1 at `q1Degrees` and
+// the other joints at 0, held there (start and end angles equal).
+struct Pose {
+  double q1Degrees;
+  double x[3], y[3], z[3];  // the load frame's axes, in the world
+};
+
+TEST_F(VelkoranValues, LoadFrameAndShapeFollowTheArmsGeometry) {
+  const Pose poses[] = {
+      {0, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {90, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},  // turning about y takes z into x
+  };
+  for (const Pose &pose : poses) {
+    SCOPED_TRACE(pose.q1Degrees);
+    TearDown();
+    SetUp();
+    for (unsigned i = 3; i <= 14; ++i) set(parameter(i), 0);
+    set(parameter(3), pose.q1Degrees);
+    set(parameter(9), pose.q1Degrees);
+    initialise();
+    const double q1 = pose.q1Degrees * 0.0174532925199433;
+    EXPECT_EQ(X(0), q1);
+
+    // Joint 1's rotation and its copies.
+    EXPECT_EQ(W(127), std::cos(q1));
+    EXPECT_EQ(W(129), -std::sin(q1));
+    EXPECT_EQ(W(952), W(127));
+    EXPECT_EQ(W(1240), W(129));
+
+    // The load frame's rotation: its rows are its axes in the world.
+    const double rows[3][3] = {{W(2033), W(2034), W(2035)}, {W(2036), W(2037), W(2038)}, {W(2039), W(2040), W(2041)}};
+    const double *axes[3] = {pose.x, pose.y, pose.z};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(rows[r][c], axes[r][c], 1e-15) << r << c;
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(W(1825 + c), W(2036 + c));
+
+    // Its origin: the links' translations (b0 to b5, then b6's own), all
+    // along the local y and z axes when the joints 2 to 6 are at 0.
+    const double local[3] = {W(1997), 0.351 + 0.324 + 0.65 + 0.414 + 0.186 + 0.125 + W(1998), 0.3 - 0.155 + W(1999)};
+    double origin[3] = {0, 0.351, 0};  // the base does not turn
+    for (int c = 0; c < 3; ++c)
+      origin[c] += pose.x[c] * local[0] + pose.y[c] * (local[1] - 0.351) + pose.z[c] * local[2];
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(W(2000 + c), origin[c], 1e-12) << c;
+
+    // The load's shape: its position and its length direction in the world.
+    const double offset[3] = {W(2414), 0.25, 0.1};
+    for (int c = 0; c < 3; ++c) {
+      const double expected = origin[c] + pose.x[c] * offset[0] + pose.y[c] * offset[1] + pose.z[c] * offset[2];
+      EXPECT_NEAR(W(2438 + c), expected, 1e-12) << c;
+    }
+    const double length[3] = {0.348155311911396, 0.870388279778489, 0.348155311911396};
+    EXPECT_NEAR(W(2403), pose.x[0] * length[0] + pose.y[0] * length[1] + pose.z[0] * length[2], 1e-15);
+  }
+}
+
+}  // namespace
