@@ -39,7 +39,9 @@ int rangeLength(const SubscriptItem &item, int dim) {
   long long last = item.start + (count - 1) * item.step;
   arrayCheck(item.start >= 1 && item.start <= dim, "(start>=1)&&(start<=a.dims[a_dim])",
              "Range subscripting: start out of range");
-  arrayCheck(last >= 1 && last <= dim, "(last>=1)&&(last<=a.dims[a_dim])",
+  // The last element reached is what must lie inside; when it does not, the
+  // stop (beyond it) is outside too, so the usual condition text holds.
+  arrayCheck(last >= 1 && last <= dim, "(stop >=1)&&(stop <=a.dims[a_dim])",
              "Range subscripting: end out of range");
   return static_cast<int>(count);
 }
