@@ -1,13 +1,17 @@
 // What a host reads from Velkoran.fmu after a run: every variable of the
 // model description is computed and finite and agrees with the variables it
 // is tied to; the drives' power rows follow their circuits; the load's frame
-// and shape sit where the arm's geometry puts them.
+// and shape sit where the arm's geometry puts them. And, with the model's
+// pieces called directly, that no described variable and no level-3 result
+// reads a cell that nothing writes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "fmi_host.h"
+#include "robot_fixture.h"
 
 namespace {
 
@@ -212,6 +216,53 @@ TEST_F(VelkoranValues, LoadFrameAndShapeFollowTheArmsGeometry) {
     const double length[3] = {0.348155311911396, 0.870388279778489, 0.348155311911396};
     EXPECT_NEAR(W(2403), pose.x[0] * length[0] + pose.y[0] * length[1] + pose.z[0] * length[2], 1e-15);
   }
+}
+
+// The whole chain through dsblock_ with every auxiliary and derivative
+// starting as NaN: a cell that nothing writes stays NaN, and so does every
+// result computed from one.
+class UnwrittenCells : public RobotPieceTest {
+ protected:
+  void evaluate(int level, double t, int &level0) {
+    int err = 0;
+    at(t, level);
+    dsblock_(&demand, &level0, &time, X, XD, U, DP, IP, LP, F, Y, W, Z, DUSER, IUSER, LUSER, &err);
+    ASSERT_EQ(err, 0);
+  }
+};
+
+TEST_F(UnwrittenCells, NoDescribedVariableAndNoLevelThreeResultReadsOne) {
+  int err = 0;
+  declare_(X, DP, nullptr, &err);
+  initwork_(DUSER, IUSER);
+  for (double &w : W) w = NAN;
+  for (double &f : F) f = NAN;
+  int computed = -1;
+  evaluate(0, 0, computed);
+  computed = 0;
+  evaluate(3, 0.3, computed);
+
+  fmihost::ModelDescription description;
+  std::string error;
+  ASSERT_TRUE(fmihost::readModelDescription(VELKORAN_DESCRIPTION, description, error)) << error;
+  for (const fmihost::ScalarVariable &v : description.variables) {
+    const unsigned vector = (v.valueReference >> 24) & 0xF, index = v.valueReference & 0xFFFFFF;
+    const double *cells[7] = {nullptr, DP, X, F, Y, nullptr, W};
+    ASSERT_NE(cells[vector], nullptr) << v.name;
+    EXPECT_FALSE(std::isnan(cells[vector][index])) << v.name;
+  }
+
+  // Level 3's results whose inputs the model places.
+  std::vector<unsigned> results = {78, 240, 952, 1156, 1240, 2000, 2001, 2002, 2036, 2037, 2038,
+                                   2403, 2438, 2439, 2440, 2540, 2571, 2584};
+  for (unsigned a = 0; a < 6; ++a) {
+    const unsigned B = blockOf[a], M = a < 3 ? B : B - 15;
+    for (unsigned k : {64, 72, 88, 93, 108, 113, 119, 124, 130, 137, 142}) results.push_back(M + k);
+    for (unsigned k : a < 3 ? std::vector<unsigned>{24, 49} : std::vector<unsigned>{37}) results.push_back(B + k);
+    results.push_back(3617 + 5 * a);  // motion flag
+    results.push_back(3620 + 5 * a);  // acceleration reference
+  }
+  for (unsigned cell : results) EXPECT_TRUE(std::isfinite(W[cell])) << "W[" << cell << "]";
 }
 
 }  // namespace
