@@ -3,6 +3,7 @@
 // time-test steps that every piece of the chain uses.
 #include <cmath>
 
+#include "modelica_line_cache.h"
 #include "relations.h"
 #include "robot_chain.h"
 #include "runtime_context.h"
@@ -88,4 +89,5 @@ void modelClearData() {
   for (int &flag : timeEventPassed) flag = 0;
   previousPreValueTime = preValueTime = -1e33;
   freeContextBlocks();
+  ModelicaInternal_closeCachedFile();
 }

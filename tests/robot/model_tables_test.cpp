@@ -1,8 +1,12 @@
 // The robot's shape: sizes, start values with either vector alone, the
 // relation table with its step, and the reset of the model's data.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
+#include "modelica_internal.h"
 #include "robot_fixture.h"
 
 namespace {
@@ -104,7 +108,23 @@ TEST_F(RobotTables, ClearDataResetsEveryTable) {
   preValues[44] = preValuesOlder[0] = 2;
   initialPreStore[10017] = equationTemporaries[948] = 5;
   timeEventPassed[6] = terminateArmed = terminateArmedPre = 1;
+  // A text file read by an external function stays open until the data are cleared.
+  const std::string text = testing::TempDir() + "robot_clear_data.txt";
+  std::FILE *file = std::fopen(text.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("1\n2\n", file);
+  std::fclose(file);
+  const auto openFiles = [] {
+    int n = 0;
+    for ([[maybe_unused]] const auto &fd : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  };
+  const int before = openFiles();
+  EXPECT_STREQ(ModelicaInternal_readTextLine(text.c_str(), 1).line, "1");
+  EXPECT_EQ(openFiles(), before + 1);
   modelClearData();
+  EXPECT_EQ(openFiles(), before);
+  std::remove(text.c_str());
   EXPECT_EQ(preValueTime, -1e33);
   EXPECT_EQ(previousPreValueTime, -1e33);
   for (int k = 0; k <= relationTotal; ++k) {
