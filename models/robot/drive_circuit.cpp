@@ -48,6 +48,7 @@ void driveControllerInput(const DriveAxis &a, const double *X, const double *DP,
     W[a.motorAngle] = W[a.gearRatio] * X[a.angleState];
     W[a.motorSpeed] = W[a.gearRatio] * X[a.speedState];
   }
+  W[a.shaftAngle] = W[a.motorAngle];
   W[a.positionScaled] = W[a.positionGain] * W[a.positionReference];
   W[a.positionError] = W[a.positionScaled] - W[a.motorAngle];
   W[a.positionTerm] = W[a.pK] * W[a.positionError];

@@ -59,6 +59,9 @@ struct DriveAxis {
   int positionError, pK, positionTerm;
   int speedGain, speedScaled;  // gain2.k, gain2.y
   int motorAngle;
+  // The same angle as the shaft's (emf.flange.phi), the cell from which
+  // level 3 reports it relative to the emf's fixed support.
+  int shaftAngle;
   int motorSpeed;  // axes 1 to 3: bearingSpeed; axes 4 to 6 its own cell
   int weights;     // DP: three weights of PI.u (speed, position term, motor speed)
 
@@ -151,6 +154,7 @@ constexpr DriveAxis makeDriveAxis(int number, int block, int parameters, int ang
                    .speedGain = C + 14,
                    .speedScaled = C + 15,
                    .motorAngle = C + 16,
+                   .shaftAngle = B + (e ? 50 : 133),
                    .motorSpeed = e ? B + 52 : C + 17,
                    .weights = run + 31,
 

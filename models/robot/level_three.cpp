@@ -148,8 +148,9 @@ constexpr AxisPlaces axisPlaces[6] = {
     {3119, 423, 27, 28, 6},  {3285, 467, 30, 31, 8},  {3451, 511, 33, 34, 10},
 };
 
-// Per axis one difference: a circuit quantity minus the third value of the
-// axis's common parameter run.
+// Per axis one difference: the motor's shaft angle relative to the emf's
+// fixed support, whose angle is the third value of the axis's common
+// parameter run (after the motor's speed and current limits).
 void axisDifferences(const double *DP, double *W) {
   for (int axis = 1; axis <= 6; ++axis) {
     const AxisPlaces &a = axisPlaces[axis - 1];

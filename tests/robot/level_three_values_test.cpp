@@ -113,7 +113,7 @@ TEST_F(VelkoranValues, EveryDescribedVariableIsComputedAndConsistent) {
   }
 }
 
-TEST_F(VelkoranValues, DrivePowerRowsFollowTheirCircuits) {
+TEST_F(VelkoranValues, DrivePowerRowsAndShaftAnglesFollowTheirCircuits) {
   runTo(0.3);
   struct Axis {
     unsigned number, current, voltage, speed;  // X
@@ -134,6 +134,13 @@ TEST_F(VelkoranValues, DrivePowerRowsFollowTheirCircuits) {
     } else {
       EXPECT_EQ(W(B + 37), W(B + 38) * X(a.speed));
     }
+    // The shaft angle relative to the emf's support (at the angle DP[P+13],
+    // or DP[P+11] on axes 4 to 6): the joint angle through the gear, less
+    // the elastic stage's deflection.
+    const unsigned P = parametersOf[a.number - 1], angle[6] = {0, 2, 3, 5, 7, 9}, deflection[3] = {12, 17, 22};
+    const double shaft = elastic ? W(B + 18) * X(angle[a.number - 1]) - X(deflection[a.number - 1])
+                                 : W(B + 13) * X(angle[a.number - 1]);
+    EXPECT_DOUBLE_EQ(W(elastic ? B + 79 : B + 64), shaft - get(parameter(elastic ? P + 13 : P + 11)));
     // The circuit's currents and voltages: C.i (95), Vs.p.i (59), Rp1.i
     // (116), Rd4.i (126) and the voltages at 62, 65, 85, 90, 105, 115, 134.
     EXPECT_EQ(w(64), -(w(95) + w(59)));
@@ -259,6 +266,7 @@ TEST_F(UnwrittenCells, NoDescribedVariableAndNoLevelThreeResultReadsOne) {
     const unsigned B = blockOf[a], M = a < 3 ? B : B - 15;
     for (unsigned k : {64, 72, 88, 93, 108, 113, 119, 124, 130, 137, 142}) results.push_back(M + k);
     for (unsigned k : a < 3 ? std::vector<unsigned>{24, 49} : std::vector<unsigned>{37}) results.push_back(B + k);
+    results.push_back(a < 3 ? B + 79 : B + 64);  // the shaft angle
     results.push_back(3617 + 5 * a);  // motion flag
     results.push_back(3620 + 5 * a);  // acceleration reference
   }
