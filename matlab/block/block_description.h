@@ -10,8 +10,8 @@
 ModelDescription* block_model_description(const mxArray* userData);
 
 // The variable at a 1-based position of the description's list (`indice`,
-// `indices`, `idx`); null when the position is not a whole number inside
-// the list.
+// `indices`, `idx`), truncated toward zero; null when it is not a finite
+// number inside the list.
 const XmlElement* model_variable_at(const ModelDescription* md, double position);
 
 // Whether the variable is a negated alias.

@@ -84,10 +84,13 @@ bool keyExists(const mxArray* userData, const char* path) {
   return struct_has_field(parent, name.c_str());
 }
 
-// Ports are checked only when there are ports: a count that is a positive
-// number.
+// Ports are checked only when there are ports: a count whose scalar is
+// above 0, whatever its numeric or logical class; its class is the count
+// readers' concern.
 bool hasPorts(const mxArray* userData, const char* countPath) {
-  return first_double(get_userdata_path(userData, countPath)) > 0.0;
+  const mxArray* count = get_userdata_path(userData, countPath);
+  return count != nullptr && (mxIsNumeric(count) || mxIsLogical(count)) && !mxIsEmpty(count) &&
+         mxGetScalar(count) > 0.0;
 }
 
 bool keyApplies(const mxArray* userData, When when) {

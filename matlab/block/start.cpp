@@ -13,11 +13,13 @@
 
 namespace {
 // A block asked to record stops when its file cannot be made, rather than
-// running without the record it was asked for.
+// running without the record it was asked for. Without a block name there
+// is no file to name: the block then runs without one.
 bool openResultFile(SimStruct* S, const mxArray* userData, xfmu* x) {
   x->writeResultFile = result_file_requested(userData) ? 1 : 0;
   if (!x->writeResultFile || open_result_file(userData, x)) return true;
   x->writeResultFile = 0;
+  if (result_file_path()[0] == '\0') return true;
   static char message[1200];
   std::snprintf(message, sizeof message, "Could not create the result file \"%.1100s\" in mdlStart",
                 result_file_path());

@@ -69,6 +69,15 @@ onePort = noPorts;
 onePort.BlockConfig.InPorts.nbrofports = 1;
 expect(onePort, 'mdlInitializeSizes', ...
        missing_key_message('UserData.BlockConfig.InPorts.ports.valuereferences'));
+% The count's scalar decides, whatever its class: a count that is no double
+% is refused only after the port keys.
+for count = {int32(1), true, single(2)}
+  stored = set_path(noPorts, 'BlockConfig.OutPorts.nbrofports', count{1});
+  expect(stored, 'mdlInitializeSizes', ...
+         missing_key_message('UserData.BlockConfig.OutPorts.ports.isvectorport'));
+end
+expect(set_path(noPorts, 'BlockConfig.OutPorts.nbrofports', int32(0)), 'mdlInitializeSizes', ...
+       corrupt_field_message('UserData.BlockConfig.OutPorts.nbrofports'));
 nanPorts = noPorts;
 nanPorts.BlockConfig.OutPorts.nbrofports = NaN;   % no ports to check, but no count either
 expect(nanPorts, 'mdlInitializeSizes', corrupt_field_message('UserData.BlockConfig.OutPorts.nbrofports'));

@@ -126,6 +126,25 @@ assert(exist('blocked_result.txt', 'dir') == 7);
 assert(strcmp(read_calls(log){end}, 'fmiFreeModelInstance'));
 cd(previous);
 
+% --- Without a block name, or with one that is no text, there is no file
+% to name: the block runs without one.
+mkdir(fullfile(work, 'unnamed'));
+cd(fullfile(work, 'unnamed'));
+for name = {[], 5}
+  unnamed = trasko_block_userdata(fmu, 'unnamed', true);
+  if isempty(name{1})
+    unnamed.BlockConfig = rmfield(unnamed.BlockConfig, 'BlockName');
+  else
+    unnamed.BlockConfig.BlockName = name{1};
+  end
+  log = fake_script(work, 'states 1', 'indicators 1');
+  r = run_trasko_block('runs/unnamed', unnamed, span);
+  assert(isempty(r.error), r.error);
+  assert(isempty(dir('*_result.txt')) && numel(r.time) > 1);
+  assert(strcmp(read_calls(log){end}, 'fmiFreeModelInstance'));
+end
+cd(previous);
+
 % --- A block name cannot lead the file elsewhere: only its safe characters
 % make the name, in the current folder.
 cd(work);
