@@ -113,6 +113,30 @@ TEST_F(VelkoranValues, EveryDescribedVariableIsComputedAndConsistent) {
   }
 }
 
+// A read computes only up to the level in its value reference: after new
+// states, the outputs, the level-2 bearing speeds and the derivatives read
+// through their described references follow the new states.
+TEST_F(VelkoranValues, DescribedVariablesFollowNewStatesAtTheirLevels) {
+  runTo(0.3);
+  double x[36];
+  ASSERT_EQ(fmi().fmiGetContinuousStates(component, x, 36), fmiOK);
+  for (unsigned i = 0; i < 36; ++i) x[i] += 0.001 * (i % 5 + 1);
+  ASSERT_EQ(fmi().fmiSetContinuousStates(component, x, 36), fmiOK);
+  auto described = [&](const std::string &name) {
+    const fmihost::ScalarVariable *v = fmu.description().find(name);
+    EXPECT_NE(v, nullptr) << name;
+    return v ? get(v->valueReference) : NAN;
+  };
+  const double bearing[3] = {described("fullRobot.axis1.gear.bearingFriction.w"),
+                             described("fullRobot.axis2.gear.bearingFriction.w"),
+                             described("fullRobot.axis3.gear.bearingFriction.w")};
+  const unsigned angle[6] = {0, 2, 3, 5, 7, 9}, speed[6] = {1, 11, 4, 6, 8, 10}, relativeSpeed[3] = {13, 18, 23};
+  for (unsigned j = 0; j < 6; ++j) EXPECT_EQ(get(output(j)), x[angle[j]]) << "joint " << j + 1;
+  EXPECT_EQ(described("der(fullRobot.mechanics.r5.phi)"), x[8]);
+  for (unsigned a = 0; a < 3; ++a)
+    EXPECT_DOUBLE_EQ(bearing[a], W(blockOf[a] + 18) * x[speed[a]] - x[relativeSpeed[a]]) << "axis " << a + 1;
+}
+
 TEST_F(VelkoranValues, DrivePowerRowsAndShaftAnglesFollowTheirCircuits) {
   runTo(0.3);
   struct Axis {
