@@ -156,10 +156,11 @@ double armValue(const ArmMotion &m, const ArmEntry &e) {
   return 0;
 }
 
-// The arm's frames that later pieces and level 3 read, from the last pass's
-// motion: the rows of the load's rotation (the middle one is b5's, which the
-// load shares because joint 6 turns about that axis), and an entry of b2's
-// rotation with two components of its angular velocity.
+// The arm's frames kept in W, from the last pass's motion: the rows of the
+// load's rotation, which level 3 reads (the middle one is b5's, which the
+// load shares because joint 6 turns about that axis), and the entry of b2's
+// rotation and the two components of its angular velocity that the initial
+// equations set at the start.
 struct FrameEntry {
   int cell;  // W
   int part;
