@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,12 +125,15 @@ int set_modelvariables_from_changeset_internal(const char* workspace, const mxAr
     case ChangeTarget::Integer:
       if (double_to_int(number, &value->integer)) return 1;
       break;
-    case ChangeTarget::Boolean:
-      if (!std::isnan(number)) {
-        value->boolean = number != 0.0;
+    case ChangeTarget::Boolean: {
+      // Taken as an int like an Integer's value, then true when non-zero.
+      int whole = 0;
+      if (double_to_int(number, &whole)) {
+        value->boolean = whole != 0;
         return 1;
       }
       break;
+    }
     case ChangeTarget::Text: break;
   }
   std::snprintf(evaluationMessage, sizeof evaluationMessage,

@@ -24,7 +24,7 @@ entries = {1, '2*pi', 'fmiSetReal 1 1=6.2831853071795862';
            3, 'true', 'fmiSetBoolean 1 3=1';
            3, '0', 'fmiSetBoolean 1 3=0';
            3, '256', 'fmiSetBoolean 1 3=1';     % true when non-zero, not by its low byte
-           3, '-0.5', 'fmiSetBoolean 1 3=1';
+           3, '-0.5', 'fmiSetBoolean 1 3=0';    % truncated toward zero first
            4, 'pi', 'fmiSetString 1 4=pi';       % a String's text is not evaluated
            5, 'int8(2)', 'fmiSetInteger 1 5=2';
            6, '1.5', 'fmiSetReal 1 1=-1.5';
@@ -61,7 +61,9 @@ cases = {1, 'no_such_variable + 1', 'base', evaluate('base', 'no_such_variable +
          1, '[]', 'base', convert, false;
          2, 'NaN', 'base', range('nan'), false;
          2, '1e12', 'base', range('1000000000000'), false;
-         3, 'NaN', 'base', range('nan'), false};
+         3, 'NaN', 'base', range('nan'), false;
+         3, 'Inf', 'base', range('inf'), false;
+         3, '2^31', 'base', range('2147483648'), false};
 for k = 1:size(cases, 1)
   log = fake_script();
   ud = with_changes(block_userdata(cptr), cases(k, 1:2), cases{k, 3});
