@@ -165,6 +165,10 @@ struct SimulationOptions {
   double maxStep = 0;  // 0: no limit
   fmiBoolean toleranceControlled = fmiFalse;  // passed to fmiInitialize
   std::vector<fmiValueReference> outputs;     // read with fmiGetReal at every step
+  // Ascending times at which the integrator also stops: a step ends exactly
+  // at each one inside (startTime, stopTime), so results can be sampled on a
+  // fixed grid without interpolation.
+  std::vector<double> outputTimes;
   size_t maxSteps = 1000000;
   size_t maxEventIterations = 100;
 };

@@ -38,6 +38,8 @@ class Run {
   bool eventIteration(double t);
   bool observe(StepKind kind, double t);
   bool createIntegrator(double t);
+  // The first output time after t, or `limit` when none comes before it.
+  double nextOutputTime(double t, double limit);
   bool fail(const std::string& message);
 
   const FmiFunctions& fmi_;
@@ -46,6 +48,7 @@ class Run {
   const SimulationOptions& options_;
   const StepObserver& observer_;
   std::vector<double> outputs_;
+  size_t nextOutput_ = 0;
   fmiEventInfo eventInfo_{};
   SimulationResult result_;
 
@@ -165,6 +168,12 @@ bool Run::createIntegrator(double t) {
   return ok || fail("cannot set up CVODE: " + cvodeMessage_);
 }
 
+double Run::nextOutputTime(double t, double limit) {
+  const std::vector<double>& times = options_.outputTimes;
+  while (nextOutput_ < times.size() && times[nextOutput_] <= t) ++nextOutput_;
+  return nextOutput_ < times.size() ? std::min(times[nextOutput_], limit) : limit;
+}
+
 SimulationResult Run::run(const fmiEventInfo* initialEvents) {
   double t = options_.startTime;
   result_.endTime = t;
@@ -189,7 +198,8 @@ SimulationResult Run::run(const fmiEventInfo* initialEvents) {
       return fail("too many steps or events before t = " + std::to_string(t)), result_;
     const bool timeEventAhead =
         eventInfo_.upcomingTimeEvent && eventInfo_.nextEventTime < options_.stopTime;
-    const double target = timeEventAhead ? eventInfo_.nextEventTime : options_.stopTime;
+    const double target =
+        nextOutputTime(t, timeEventAhead ? eventInfo_.nextEventTime : options_.stopTime);
     int flag = CV_SUCCESS;
     fmiBoolean stepEvent = fmiFalse;
     if (target > t) {  // a time event at or before t is due now

@@ -91,6 +91,35 @@ TEST(Simulation, StateAndTimeEventsFireAtTheirTimes) {
   EXPECT_EQ(events, 3u);
 }
 
+// Output times are met exactly, between and at events alike; those outside
+// the run are ignored, and the events still come at their own times.
+TEST(Simulation, StepsEndExactlyAtEveryOutputTime) {
+  FakeScript script(baseScript);
+  SimulationOptions options;
+  options.outputs = {0};
+  for (int k = 0; k <= 10; ++k) options.outputTimes.push_back(k / 10.0);
+  options.outputTimes.insert(options.outputTimes.begin() + 3, 0.25);  // the first time event
+  options.outputTimes.push_back(1.5);                                 // after the end
+  FakeRun run = simulateFake(script, 1, 1, options);
+  ASSERT_TRUE(run.result.ok) << run.result.error;
+  EXPECT_EQ(run.result.timeEvents, (std::vector<double>{0.25, 0.75}));
+  ASSERT_EQ(run.result.stateEvents.size(), 1u);
+  EXPECT_NEAR(run.result.stateEvents[0], 0.5, 1e-9);
+  EXPECT_EQ(run.result.endTime, 1.0);
+  expectOrderedSteps(run);
+  for (double time : options.outputTimes) {
+    auto at = std::find_if(run.steps.begin(), run.steps.end(),
+                           [&](const Observed& s) { return s.time == time; });
+    if (time > 1) {
+      EXPECT_EQ(at, run.steps.end());
+      continue;
+    }
+    ASSERT_NE(at, run.steps.end()) << time;
+    EXPECT_EQ(at->kind, time == 0 ? StepKind::initial : StepKind::step) << time;
+    EXPECT_NEAR(at->outputs[0], 1 + 2 * time, 1e-9) << time;
+  }
+}
+
 TEST(Simulation, ModelWithoutStatesStillMeetsItsEvents) {
   FakeScript script("indicators 2\nindicator 0  0 1  1 -1\nindicator 1  0 -3  1 1\ntimeevents 0.1\n");
   FakeRun run = simulateFake(script, 0, 2);
