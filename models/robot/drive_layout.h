@@ -4,6 +4,9 @@
 // Axes 1 to 3 carry an elastic gear stage; axes 4 to 6 do not, so their
 // motor quantities sit 15 places lower in the block (B+54 .. B+142 become
 // B+39 .. B+127) and their controller 12 places lower (B+151 becomes B+139).
+// The cells that the constant section fills (the friction modes' codes, the
+// controllers' fixed entries and the zeros around them) keep their values
+// for the life of the instance, so no drive quantity is placed on one.
 #pragma once
 
 namespace robot {
@@ -12,8 +15,8 @@ namespace robot {
 constexpr int pathPositionCell = 2569, pathSpeedCell = 2570;
 constexpr int pathStartAngle = 2508;  // + N: the start angle of axis N
 constexpr int pathLength = 2532;      // + N: p_deltaq[N]
-// + 5(N-1): the five entries of axis N, motion flag, position, speed and
-// acceleration references, and one more.
+// + 5(N-1): the five entries of axis N on the control bus, motion flag,
+// position, speed and acceleration references, and the current reference.
 constexpr int pathReferences = 3617;
 
 struct DriveAxis {
@@ -59,8 +62,8 @@ struct DriveAxis {
   int positionError, pK, positionTerm;
   int speedGain, speedScaled;  // gain2.k, gain2.y
   int motorAngle;
-  // The same angle as the shaft's (emf.flange.phi), the cell from which
-  // level 3 reports it relative to the emf's fixed support.
+  // The shaft's angle (emf.flange.phi), from which level 3 reports it
+  // relative to the emf's fixed support: the motor angle's own cell.
   int shaftAngle;
   int motorSpeed;  // axes 1 to 3: bearingSpeed; axes 4 to 6 its own cell
   int weights;     // DP: three weights of PI.u (speed, position term, motor speed)
@@ -99,7 +102,7 @@ constexpr DriveAxis makeDriveAxis(int number, int block, int parameters, int ang
                    .torqueSum = B + 3,
                    .flangeTorque = e ? -1 : B + 11,
                    .jointTorque = jointTorqueCell[number - 1],
-                   .ratioSpeed = e ? B + 14 : C + 17,
+                   .ratioSpeed = B + (e ? 14 : 137),
                    .ratioAcceleration = B + (e ? 15 : 138),
                    .elasticTorque = e ? B + 16 : -1,
                    .springTorque = e ? B + 25 : -1,
@@ -114,7 +117,7 @@ constexpr DriveAxis makeDriveAxis(int number, int block, int parameters, int ang
                    .vsI = M + 59,
                    .diffV2 = M + 62,
                    .rd4Voltage = M + 65,
-                   .hallVoltage = M + 66,
+                   .hallVoltage = M + 132,
                    .powerV2 = M + 70,
                    .emfK = M + 77,
                    .emfVoltage = M + 78,
@@ -146,16 +149,16 @@ constexpr DriveAxis makeDriveAxis(int number, int block, int parameters, int ang
                    .positionScaled = C + 5,
                    .piK = C + 6,
                    .piT = C + 7,
-                   .currentRef = C + 8,
+                   .currentRef = refs + 4,
                    .piU = C + 9,
                    .positionError = C + 10,
                    .pK = C + 11,
                    .positionTerm = C + 12,
                    .speedGain = C + 14,
-                   .speedScaled = C + 15,
-                   .motorAngle = C + 16,
+                   .speedScaled = C + 13,
+                   .motorAngle = B + (e ? 50 : 133),
                    .shaftAngle = B + (e ? 50 : 133),
-                   .motorSpeed = e ? B + 52 : C + 17,
+                   .motorSpeed = B + (e ? 52 : 137),
                    .weights = run + 31,
 
                    .positionReference = refs + 1,

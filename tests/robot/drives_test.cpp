@@ -275,7 +275,9 @@ TEST_F(RobotDrives, ControllersAtTheStartAskForTheMotorCurrent) {
     SCOPED_TRACE(a.block);
     const bool elastic = a.deflection >= 0;
     const double current = getReal(state(a.current));
-    const double currentRef = w(a.block + (elastic ? 159 : 147));
+    // The axis's control-bus entries follow its path references.
+    const unsigned axis = static_cast<unsigned>(&a - axes);
+    const double currentRef = w(3621 + 5 * axis);
     EXPECT_NEAR(currentRef, current, 1e-12 * (1 + std::fabs(current)));
     const double kp = getReal(parameter(a.leading)), Ts = getReal(parameter(a.leading + 2));
     const double deflection = elastic ? getReal(state(a.deflection)) : 0.0;

@@ -2,6 +2,10 @@
 // chain, with the switches a host cannot reach: skipping the initial
 // equations, the minimum-norm reports, the pre values the initial friction
 // systems start from, and the homotopy end test.
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "initial_equations.h"
 #include "robot_fixture.h"
 
@@ -135,6 +139,40 @@ TEST_F(InitialPieces, AFinishedHomotopyEndsAndTheChainGoesOn) {
   EXPECT_EQ(homotopyActive, 0);
   EXPECT_EQ(homotopyLambda, 1.0);
   EXPECT_EQ(Y[0], X[0]);
+}
+
+// The constant section's entries keep their values through everything that
+// follows them: the initial section and every level, at the start and in
+// the middle of the move. The constants are the entries that an
+// initialisation without parameters or initial equations writes, less the
+// discrete variables that the pre-value bookkeeping sets to their starts.
+TEST_F(InitialPieces, NothingAfterTheConstantsWritesTheirEntries) {
+  for (double &w : W) w = NAN;
+  IUSER[iuserSkipInitialEquations] = 1;
+  initialFlag = 1, eventFlag = 0, parametersChanged = 0;
+  at(0, 0);
+  modelEquations(PIECE_ARGS);
+  ASSERT_EQ(QiErr, 0);
+  std::vector<std::pair<int, double>> constants;
+  for (int i = 0; i < auxiliaryCount; ++i) {
+    bool discrete = false;
+    for (const DiscreteVariable &d : discreteVariables) discrete = discrete || d.cell == i;
+    if (!std::isnan(W[i]) && !discrete) constants.emplace_back(i, W[i]);
+  }
+  ASSERT_GT(constants.size(), 600u);
+
+  IUSER[iuserSkipInitialEquations] = 0;
+  initialFlag = 1, eventFlag = 1, parametersChanged = 1;
+  at(0, 3);
+  computedLevel = 0;
+  modelEquations(PIECE_ARGS);
+  ASSERT_EQ(QiErr, 0) << captured::joined();
+  initialFlag = 0, eventFlag = 0, parametersChanged = 0;
+  at(0.3, 3);
+  computedLevel = 0;
+  modelEquations(PIECE_ARGS);
+  ASSERT_EQ(QiErr, 0) << captured::joined();
+  for (const auto &[i, value] : constants) EXPECT_EQ(W[i], value) << "W[" << i << "]";
 }
 
 }  // namespace
