@@ -42,11 +42,12 @@ int robotRelation(int k, double left, double right, double *Z, const int *IUSER)
 int timeReached(double T, double time, int entry, const double *DUSER) {
   if (initialFlag || eventFlag) {
     const double tolerance = (std::fabs(time) + DUSER[duserTimeEventScale]) * 4e-14;
-    if (time < T - tolerance) {
+    // Reached only when the comparison holds: a NaN time never is.
+    if (T - tolerance <= time) {
+      timeEventPassed[entry] = 1;
+    } else {
       registerTimeEvent(T);
       timeEventPassed[entry] = 0;
-    } else {
-      timeEventPassed[entry] = 1;
     }
   }
   return timeEventPassed[entry];

@@ -143,6 +143,19 @@ TEST_F(RobotStart, AnInactivePlannerKeepsTheStartAnglesWithoutTimeEvents) {
   }
 }
 
+// A NaN speed limit leaves the planner active with NaN switching times. A
+// NaN time is never reached, so the path stays in its first phase and the
+// arm starts at rest at its start angles.
+TEST_F(RobotStart, ANaNSwitchingTimeIsNotReached) {
+  setParameter(15, NAN);  // p_qd_max[1]
+  ASSERT_EQ(initialize(), fmiOK);
+  ASSERT_TRUE(std::isnan(W(accelerationEnd)));
+  EXPECT_EQ(W(noCoastPhase), 0);
+  EXPECT_EQ(W(pathSpeed), 0);
+  EXPECT_EQ(W(pathPosition), 0);
+  expectArmAtPathPosition(0);
+}
+
 // Start vectors of the bodies turned into their start frames: the body's
 // start matrix T (row-major at W[T]) times a three-parameter copy.
 TEST_F(RobotStart, StartVectorsAreTurnedIntoTheBodyFrames) {
