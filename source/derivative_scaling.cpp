@@ -3,6 +3,7 @@
 // derivatives are scaled so that an integrator lands near the crossing.
 // Active only when IUSER[0] is non-zero, which the FMI layer never sets.
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "model_contract.h"
@@ -44,6 +45,11 @@ double predictedCrossing(const ScalingHistory &s, int i, double z) {
 }
 
 }  // namespace
+
+void clearDerivativeScalingHistory() {
+  for (std::vector<double> *samples : {&history.zA, &history.zB, &history.zC, &history.zN})
+    for (double &z : *samples) z = 0.0;
+}
 
 void scaleDerivatives(double t, int initial, int event, const double *Z, int relations, double *F, int count,
                       double *DUSER) {

@@ -102,3 +102,6 @@ extern int relationCount;
 // Derivative scaling near predicted crossings; runs only when IUSER[0] != 0.
 void scaleDerivatives(double time, int initial, int event, const double *Z, int stateRelations,
                       double *F, int count, double *DUSER);
+// Zeroes the scaling's indicator histories (the samples of past calls); a
+// model's modelClearData calls it.
+void clearDerivativeScalingHistory();

@@ -86,6 +86,7 @@ void modelClearData() {
   for (int i = 0; i < preValueCount; ++i) preValuesOlder[i] = preValues[i] = 0.0;
   terminateArmedPre = terminateArmed = 0;
   for (double &v : equationTemporaries) v = 0.0;
+  clearDerivativeScalingHistory();
   for (RelationSlot &slot : relationSlots) slot = RelationSlot{};
   for (int &flag : timeEventPassed) flag = 0;
   previousPreValueTime = preValueTime = -1e33;

@@ -138,4 +138,25 @@ TEST_F(RobotTables, ClearDataResetsEveryTable) {
   EXPECT_EQ(timeEventPassed[6] + terminateArmed + terminateArmedPre, 0);
 }
 
+// The derivative scaling's samples of past calls go with the model's data: a
+// fall towards zero measured from a sample taken before the clear is not
+// predicted as a crossing.
+TEST_F(RobotTables, ClearDataForgetsTheDerivativeScalingSamples) {
+  auto derivativeAfterAFall = [&](bool clear) {
+    double f[1] = {1.0};
+    relationSlots[1].evaluated = 1;
+    Z[0] = Z[1] = 1.0;
+    scaleDerivatives(0, 1, 1, Z, 1, f, 1, DUSER);
+    if (clear) {
+      modelClearData();
+      relationSlots[1].evaluated = 1;
+    }
+    Z[0] = Z[1] = 0.2;  // at this pace zero is crossed within the coming step
+    scaleDerivatives(1, 0, 0, Z, 1, f, 1, DUSER);
+    return f[0];
+  };
+  EXPECT_NEAR(derivativeAfterAFall(false), 0.45, 1e-12);
+  EXPECT_EQ(derivativeAfterAFall(true), 1.0);
+}
+
 }  // namespace
