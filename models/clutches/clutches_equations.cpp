@@ -203,6 +203,7 @@ void modelClearData() {
   for (RelationSlot &slot : relationSlots) slot = RelationSlot{};
   for (int &flag : timeEventPassed) flag = 0;
   previousPreValueTime = preValueTime = -1e33;
+  clearDerivativeScalingHistory();
   freeContextBlocks();
   ModelicaInternal_closeCachedFile();
 }

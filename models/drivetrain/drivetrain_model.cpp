@@ -193,6 +193,7 @@ void modelClearData() {
   olderDerivatives[0] = olderDerivatives[1] = 0.0;
   relationSlots[0] = RelationSlot{};
   preValueTime = previousPreValueTime = -1e33;
+  clearDerivativeScalingHistory();
   freeContextBlocks();
   ModelicaInternal_closeCachedFile();
 }
