@@ -134,7 +134,7 @@ fmiComponent instantiate(fmiString instanceName, fmiString GUID, fmiCallbackFunc
     return fail();
   }
   liveInstance = m;
-  if constexpr (traits::logsLifecycle) logLayerMessage(m, argumentName, fmiOK, "Instantiation succeeded");
+  if constexpr (LibraryTraits::logsLifecycle) logLayerMessage(m, argumentName, fmiOK, "Instantiation succeeded");
   return m;
 }
 
@@ -162,7 +162,7 @@ FMI_EXPORT fmiComponent FMI_NAME(fmiInstantiateModel)(fmiString instanceName, fm
 FMI_EXPORT void FMI_NAME(fmiFreeModelInstance)(fmiComponent c) {
   ModelInstance *m = checkedInstance(c);
   if (!m) return;
-  if constexpr (traits::logsLifecycle) logLayerMessage(m, m->instanceName, fmiOK, "Freeing instance");
+  if constexpr (LibraryTraits::logsLifecycle) logLayerMessage(m, m->instanceName, fmiOK, "Freeing instance");
   if (m->resultRecorderOn) resultRecorderClose(m);
   releaseInstance(m);
   ModelicaInternal_closeCachedFile();
@@ -191,7 +191,7 @@ FMI_EXPORT fmiStatus FMI_NAME(fmiInitialize)(fmiComponent c, fmiBoolean toleranc
     m->initialized = 0;  // also when it repeats an initialisation that had succeeded
     return fmiError;
   }
-  fillEventInfo(m, eventInfo, traits::upcomingEventLimitAtInitialize);
+  fillEventInfo(m, eventInfo, LibraryTraits::upcomingEventLimitAtInitialize);
   if (m->resultRecorderOn) {
     logLayerMessage(m, m->instanceName, result, "Starting results logger");
     resultRecorderOpen(m, m->time, 1e-9, m->DP, m->X, m->F, m->Y, m->U, m->W);
@@ -202,7 +202,7 @@ FMI_EXPORT fmiStatus FMI_NAME(fmiInitialize)(fmiComponent c, fmiBoolean toleranc
     }
   }
   m->initialized = 1;
-  if constexpr (traits::logsLifecycle) logLayerMessage(m, m->instanceName, fmiOK, "Initialization succeeded");
+  if constexpr (LibraryTraits::logsLifecycle) logLayerMessage(m, m->instanceName, fmiOK, "Initialization succeeded");
   return result;
 }
 
@@ -231,7 +231,7 @@ FMI_EXPORT fmiStatus FMI_NAME(fmiEventUpdate)(fmiComponent c, fmiBoolean, fmiEve
     return fmiOK;
   }
   if (QiErr == qiTerminated) {
-    logLayerMessage(m, m->instanceName, fmiOK, "%s", traits::terminatedByModelText);
+    logLayerMessage(m, m->instanceName, fmiOK, "%s", LibraryTraits::terminatedByModelText);
     eventInfo->terminateSimulation = fmiTrue;
     eventInfo->iterationConverged = fmiTrue;
     return fmiOK;
@@ -244,7 +244,7 @@ FMI_EXPORT fmiStatus FMI_NAME(fmiTerminate)(fmiComponent c) {
   ModelInstance *m = checkedInstance(c);
   if (!m) return fmiError;
   if (m->resultRecorderOn) resultRecorderClose(m);
-  if constexpr (traits::logsLifecycle) logLayerMessage(m, m->instanceName, fmiOK, "Terminating");
+  if constexpr (LibraryTraits::logsLifecycle) logLayerMessage(m, m->instanceName, fmiOK, "Terminating");
   m->initialized = 0;
   return fmiOK;
 }

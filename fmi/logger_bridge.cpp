@@ -21,7 +21,7 @@ void sendFormatted(ModelInstance *instance, const char *instanceName, fmiStatus 
                    const char *format, va_list args) {
   char buffer[messageCapacity];
   size_t used = 0;
-  if constexpr (traits::pendingText) {
+  if constexpr (LibraryTraits::pendingText) {
     used = static_cast<size_t>(instance->pendingEnd - instance->pendingText);
     std::memcpy(buffer, instance->pendingText, used);
   }
@@ -70,7 +70,7 @@ void logLayerMessage(ModelInstance *instance, const char *instanceName, fmiStatu
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  if constexpr (traits::messagesEndWithNewline) {
+  if constexpr (LibraryTraits::messagesEndWithNewline) {
     const size_t n = std::strlen(text);
     if (n + 1 < sizeof text) text[n] = '\n', text[n + 1] = '\0';
   }
@@ -80,7 +80,7 @@ void logLayerMessage(ModelInstance *instance, const char *instanceName, fmiStatu
 void forwardMessage(const char *text, int flush) {
   ModelInstance *instance = liveInstance;
   if (!instance) return;
-  if constexpr (traits::pendingText) {
+  if constexpr (LibraryTraits::pendingText) {
     if (flush) {
       logMessage(instance, instance->instanceName, fmiOK, "", "%s", text);
     } else {

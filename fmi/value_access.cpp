@@ -71,7 +71,7 @@ fmiStatus setValues(fmiComponent c, const fmiValueReference vr[], size_t nvr, co
 // Getters that evaluate refuse to run before initialisation in libraries
 // that ask for it.
 bool refusedBeforeInitialization(ModelInstance *m, const char *function) {
-  if constexpr (traits::gettersRequireInitialization) {
+  if constexpr (LibraryTraits::gettersRequireInitialization) {
     if (m->initialized != 1) {
       logLayerMessage(m, m->instanceName, fmiError, "%s: comp is not initialized", function);
       return true;

@@ -55,7 +55,7 @@ void solveLinearSystemCore(const int *solveMode, const double *A, const int *lda
 
 // Where the singular-system report goes: warnings of the typed context
 // channel, or plain lines through printLine (the compact flavour, selected
-// per library by traits::compactSolverReports).
+// per library by LibraryTraits::compactSolverReports).
 enum class SolverReports { contextWarnings, printedLines };
 int solveLinearSystemReportAs(SolverReports reports, const int *systemNumber, const int *solveMode,
                               const double *A, const int *lda, const int *n, double *b,

@@ -87,7 +87,7 @@ int solveLinearSystemReport(const int *systemNumber, const int *solveMode, const
                             int *integerWork, int *factorStatus, const char *const *names,
                             int *errorWord, const int *options) {
   constexpr SolverReports reports =
-      traits::compactSolverReports ? SolverReports::printedLines : SolverReports::contextWarnings;
+      LibraryTraits::compactSolverReports ? SolverReports::printedLines : SolverReports::contextWarnings;
   return solveLinearSystemReportAs(reports, systemNumber, solveMode, A, lda, n, b, time, printFlag,
                                    printLevel, realWork, integerWork, factorStatus, names,
                                    errorWord, options);

@@ -206,7 +206,7 @@ void reportCountedText(const int *type, const char *text, int length) {
   std::memcpy(copy, text, static_cast<size_t>(used));
   copy[used] = '\n';
   copy[used + 1] = '\0';
-  if (traits::compactSolverReports) {
+  if (LibraryTraits::compactSolverReports) {
     copy[used] = '\0';
     printLine(copy);
     return;
@@ -242,7 +242,7 @@ int copyTrimmedText(int limit, int length, const char *source, char *destination
 
 namespace {
 void reportCopy(int type, const char *copy) {
-  if (type == 0 || traits::compactSolverReports) {
+  if (type == 0 || LibraryTraits::compactSolverReports) {
     printLine(copy);
   } else {
     writeContextMessage(type, copy);

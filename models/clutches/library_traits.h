@@ -1,23 +1,13 @@
-// What sets the Drossit library apart from the other model libraries; the
-// shared runtime and FMI layer read these switches, never the library name.
+// What sets the Drossit library apart from the standard behaviour.
 #pragma once
 
-namespace traits {
-// FMI layer: message texts end with "\n".
-inline constexpr bool messagesEndWithNewline = true;
-// FMI layer: getters that evaluate refuse to run before fmiInitialize.
-inline constexpr bool gettersRequireInitialization = true;
-// FMI layer: lifecycle lines ("Instantiation succeeded", ...) at status fmiOK.
-inline constexpr bool logsLifecycle = false;
-// FMI layer: a time event is upcoming after fmiInitialize when below this.
-inline constexpr double upcomingEventLimitAtInitialize = 1e37;
-// FMI layer: the text logged when the model terminates during an event (the
-// line ending is added with every other message text).
-inline constexpr const char *terminatedByModelText = "fmiEventUpdate: simulation terminated by comp";
-// Logger bridge: pieces collect in the pending text (else each is sent at once
-// and lines go out with "\n" appended).
-inline constexpr bool pendingText = false;
-// Runtime: the counted-text reports of the solver print through printLine
-// instead of the typed context channel; selects the solver's report flavour.
-inline constexpr bool compactSolverReports = true;
-}  // namespace traits
+#include "standard_traits.h"
+
+struct LibraryTraits : StandardTraits {
+  static constexpr bool messagesEndWithNewline = true;
+  static constexpr bool gettersRequireInitialization = true;
+  static constexpr double upcomingEventLimitAtInitialize = 1e37;
+  static constexpr const char *terminatedByModelText = "fmiEventUpdate: simulation terminated by comp";
+  static constexpr bool pendingText = false;
+  static constexpr bool compactSolverReports = true;
+};
