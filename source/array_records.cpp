@@ -82,33 +82,17 @@ void *RecordArrayElementAddress(int ndims, const int *sizes, void *base, ...) {
   return static_cast<char *>(base) + slotBytes * ArrayLinearIndex(ndims, sizes, subscripts);
 }
 
-RealArray RecordArrayRealField(int ndims, const int *sizes, const void *records, int fieldOffset) {
-  RecordLayout layout = layoutOf(ndims, sizes);
-  RealArray r = RealArrayAllocDims(ndims - 1, sizes);
-  for (long long i = 0; i < layout.records; ++i)
-    r.data[i] = fieldOf<double>(records, layout, i, fieldOffset);
-  return r;
-}
-
-IntegerArray RecordArrayIntegerField(int ndims, const int *sizes, const void *records,
-                                     int fieldOffset) {
-  RecordLayout layout = layoutOf(ndims, sizes);
-  IntegerArray r = IntegerArrayAllocDims(ndims - 1, sizes);
-  for (long long i = 0; i < layout.records; ++i)
-    r.data[i] = fieldOf<int>(records, layout, i, fieldOffset);
-  return r;
-}
-
-StringArray RecordArrayStringField(int ndims, const int *sizes, const void *records,
-                                   int fieldOffset) {
-  RecordLayout layout = layoutOf(ndims, sizes);
-  StringArray r = StringArrayAllocDims(ndims - 1, sizes);
-  for (long long i = 0; i < layout.records; ++i)
-    r.data[i] = fieldOf<const char *>(records, layout, i, fieldOffset);
-  return r;
-}
-
 namespace {
+// The scalar field of every record, as an array of the record dimensions.
+template <typename Element, typename Array>
+Array scalarFieldOf(int ndims, const int *sizes, const void *records, int fieldOffset,
+                    Array (*alloc)(int, const int *)) {
+  RecordLayout layout = layoutOf(ndims, sizes);
+  Array r = alloc(ndims - 1, sizes);
+  for (long long i = 0; i < layout.records; ++i) r.data[i] = fieldOf<Element>(records, layout, i, fieldOffset);
+  return r;
+}
+
 // The array-valued field of every record, stacked behind the record
 // dimensions; alloc takes the result's data from the element's buffer.
 template <typename Array, typename Element>
@@ -122,6 +106,20 @@ Array arrayFieldOf(int ndims, const int *sizes, const void *records, int fieldOf
   return r;
 }
 }  // namespace
+
+RealArray RecordArrayRealField(int ndims, const int *sizes, const void *records, int fieldOffset) {
+  return scalarFieldOf<double>(ndims, sizes, records, fieldOffset, RealArrayAllocDims);
+}
+
+IntegerArray RecordArrayIntegerField(int ndims, const int *sizes, const void *records,
+                                     int fieldOffset) {
+  return scalarFieldOf<int>(ndims, sizes, records, fieldOffset, IntegerArrayAllocDims);
+}
+
+StringArray RecordArrayStringField(int ndims, const int *sizes, const void *records,
+                                   int fieldOffset) {
+  return scalarFieldOf<const char *>(ndims, sizes, records, fieldOffset, StringArrayAllocDims);
+}
 
 RealArray RecordArrayRealArrayField(int ndims, const int *sizes, const void *records,
                                     int fieldOffset) {
