@@ -16,3 +16,9 @@ const XmlElement* model_variable_at(const ModelDescription* md, double position)
 
 // Whether the variable is a negated alias.
 bool is_negated_alias(const XmlElement* variable);
+
+// 1 when UserData's numberOfContinuousStates and numberOfEventIndicators
+// are those of the model description, else 0 with a message that names both
+// numbers. Counts the description lacks or that are not numbers, and a
+// missing description, are left to the steps that need them.
+int check_model_sizes(const mxArray* userData, const char** message);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,8 +71,8 @@ fmiStatus writeChange(const FmuFunctionTable* f, fmiComponent c, ChangeTarget ta
 }  // namespace
 
 int set_modelvariables_from_changeset_internal(const char* workspace, const mxArray* strvalue,
-                                               ChangeTarget target, ChangeValue* value,
-                                               const char** message) {
+                                               ChangeTarget target, const char* variable,
+                                               ChangeValue* value, const char** message) {
   *message = evaluationMessage;
   *value = ChangeValue{0.0, 0, 0, nullptr};
   if (target == ChangeTarget::Text) {
@@ -121,7 +122,13 @@ int set_modelvariables_from_changeset_internal(const char* workspace, const mxAr
   mxDestroyArray(converted);
 
   switch (target) {
-    case ChangeTarget::Real: value->real = number; return 1;
+    case ChangeTarget::Real:
+      // The model's equations take no Inf or NaN: it would run on silently.
+      if (std::isfinite(number)) {
+        value->real = number;
+        return 1;
+      }
+      break;
     case ChangeTarget::Integer:
       if (double_to_int(number, &value->integer)) return 1;
       break;
@@ -137,9 +144,9 @@ int set_modelvariables_from_changeset_internal(const char* workspace, const mxAr
     case ChangeTarget::Text: break;
   }
   std::snprintf(evaluationMessage, sizeof evaluationMessage,
-                "set_modelvariables_from_changeset_internal: The evaluation %.17g is out of range "
-                "for the variable's type",
-                number);
+                "set_modelvariables_from_changeset_internal: The evaluation %.17g for %.700s is "
+                "out of range for the variable's type",
+                number, variable != nullptr ? variable : "");
   return 0;
 }
 
@@ -204,8 +211,8 @@ int set_modelvariables_from_changeset(const mxArray* userData, SimStruct* S, con
     const ChangeRule* rule = variable->typeSpec != nullptr ? ruleFor(variable->typeSpec->type) : nullptr;
     if (rule == nullptr) continue;
     ChangeValue value;
-    if (!set_modelvariables_from_changeset_internal(workspace, strvalue, rule->target, &value,
-                                                    message)) {
+    if (!set_modelvariables_from_changeset_internal(workspace, strvalue, rule->target,
+                                                    get_name(variable), &value, message)) {
       ok = 0;
       break;
     }

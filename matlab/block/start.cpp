@@ -2,6 +2,7 @@
 // from the start of a simulation to its end.
 #include <cstdio>
 
+#include "block_description.h"
 #include "block_userdata.h"
 #include "fmu_binding.h"
 #include "ports.h"
@@ -38,6 +39,10 @@ bool startBlock(SimStruct* S, const mxArray* userData, xfmu* x) {
   ssSetNumNonsampledZCs(S, nz + 1);
 
   const char* message = nullptr;
+  if (!check_model_sizes(userData, &message)) {
+    ssSetErrorStatus(S, message);
+    return false;
+  }
   if (!load_fmu(S, &message)) {
     ssSetErrorStatus(S, message);
     return false;

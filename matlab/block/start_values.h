@@ -24,7 +24,9 @@ struct ChangeValue {
 };
 
 // Evaluates one entry's `strvalue` (a String's text is taken as it is).
-// 1 with the value, or 0 with the message set.
+// 1 with the value, or 0 with the message set; a value that does not fit
+// the target (a number that is not finite, an integer out of range) is
+// refused with a message naming the variable.
 int set_modelvariables_from_changeset_internal(const char* workspace, const mxArray* strvalue,
-                                               ChangeTarget target, ChangeValue* value,
-                                               const char** message);
+                                               ChangeTarget target, const char* variable,
+                                               ChangeValue* value, const char** message);

@@ -264,12 +264,17 @@ void appendRow(TextTrajectoryWriter* w, double t) {
 }  // namespace
 
 bool result_file_name(const char* blockName, char* name, std::size_t size) {
+  // Any other character becomes '_', so that names stay apart and none
+  // vanishes; a character of several UTF-8 bytes becomes one '_'.
   std::string file;
+  bool inCharacter = false;
   for (const char* c = blockName != nullptr ? blockName : ""; *c != '\0'; ++c) {
     const unsigned char u = static_cast<unsigned char>(*c);
     const bool safe = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
                       u == '_' || u == '-' || u == '.';
-    if (safe) file += *c;
+    const bool continuation = inCharacter && (u & 0xC0) == 0x80;
+    if (!continuation) file += safe ? *c : '_';
+    inCharacter = u >= 0x80;
   }
   file += "_result.txt";
   if (size == 0) return false;

@@ -55,9 +55,9 @@ struct TextTrajectoryWriter {
   ResultSource source;
 };
 
-// The file name for a block: the block name's characters that are safe in
-// a file name (letters, digits, '_', '-', '.'), then "_result.txt". Every
-// other character is dropped, so the name can never reach another folder.
+// The file name for a block: the block name with every character that is
+// not safe in a file name (letters, digits, '_', '-', '.') made '_', then
+// "_result.txt", so the name can never reach another folder.
 // Writes at most size bytes including the terminator; false when cut.
 bool result_file_name(const char* blockName, char* name, std::size_t size);
 

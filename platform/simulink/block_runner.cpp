@@ -109,12 +109,18 @@ bool Runner::forEachBlock(SimCallback which) {
 }
 
 // Inputs hold the settings' constant values; a block given values must get
-// exactly one per element of every input port it declared.
+// exactly one per element of every input port it declared, and a block
+// given none has every input at zero.
 bool Runner::setInputs() {
-  for (std::size_t b = 0; b < blocks_.size() && b < settings_.inputs.size(); ++b) {
+  static const std::vector<std::vector<double>> none;
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
     SimStruct* S = blocks_[b];
-    const auto& given = settings_.inputs[b];
-    if (given.empty() && S->inputs.empty()) continue;
+    const auto& given = b < settings_.inputs.size() ? settings_.inputs[b] : none;
+    if (given.empty()) {
+      for (SimPort& p : S->inputs)
+        for (std::size_t k = 0; k < static_cast<std::size_t>(p.width); ++k) p.setElement(k, 0.0);
+      continue;
+    }
     if (given.size() != S->inputs.size())
       return fail(formatted("Block '%.400s' has %zu input ports; values were given for %zu",
                             S->path.c_str(), S->inputs.size(), given.size()));

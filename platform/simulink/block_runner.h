@@ -29,7 +29,8 @@ struct BlockRunSettings {
   double maxStep = 0.0;    // 0: (stopTime - startTime) / 50, as Simulink's auto
   double fixedStep = 0.0;  // > 0: a fixed-step solver with this step, no crossing location
   std::size_t maxMajorSteps = 1000000;
-  // Per block, per input port: the port's constant value (its width of elements).
+  // Per block, per input port: the port's constant value (its width of
+  // elements). A block without values has every input at zero.
   std::vector<std::vector<std::vector<double>>> inputs;
 };
 

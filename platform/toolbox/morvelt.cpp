@@ -4,7 +4,9 @@
 // folder of its own and parses its modelDescription.xml. modelData carries
 // the folder (unzipedfmupath) and, in ModelDescriptionCptr, the address of
 // the parsed record that blocks read through the model-description
-// accessors. Records stay alive until this MEX file is cleared.
+// accessors. Records and their folders stay until this MEX file is cleared
+// or the interpreter exits; a folder whose library a block still has
+// loaded goes once the block frees it.
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -13,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files_in_use.h"
 #include "fmu_reader.h"
 #include "mex.h"
 
@@ -48,13 +51,25 @@ const char* const variableFields[] = {"name",      "valueReference", "descriptio
                                       "causality", "variability",    "alias",
                                       "type",      "declaredType",   "start"};
 
+// A record the blocks read, with the folder its FMU was unzipped into.
+struct LiveFmu {
+  std::unique_ptr<ParsedModelDescription> description;
+  std::filesystem::path folder;
+};
+
 // Kept for the blocks; never destroyed by static teardown, only by releaseAll.
-std::vector<std::unique_ptr<ParsedModelDescription>>& liveDescriptions() {
-  static auto* descriptions = new std::vector<std::unique_ptr<ParsedModelDescription>>;
-  return *descriptions;
+std::vector<LiveFmu>& liveFmus() {
+  static auto* fmus = new std::vector<LiveFmu>;
+  return *fmus;
 }
 
-void releaseAll() { liveDescriptions().clear(); }  // each record unregisters itself
+void releaseAll() {
+  for (LiveFmu& fmu : liveFmus()) {
+    fmu.description.reset();  // unregisters the record
+    remove_folder_when_unused(fmu.folder);
+  }
+  liveFmus().clear();
+}
 
 template <class T, std::size_t N>
 constexpr int countOf(const T (&)[N]) {
@@ -171,7 +186,7 @@ bool run(const std::string& path, mxArray* results[3], std::string& error) {
     return false;
   }
   register_model_description(md);
-  liveDescriptions().push_back(std::move(reading.description));
+  liveFmus().push_back({std::move(reading.description), std::move(reading.folder)});
   return true;
 }
 
@@ -180,8 +195,9 @@ bool run(const std::string& path, mxArray* results[3], std::string& error) {
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   static char message[4096 + 512];
   if (nrhs != 1 || !mxIsChar(prhs[0])) mexErrMsgTxt("the argument must be the path of an FMU file");
-  static bool exitHandlerSet = false;
-  if (!exitHandlerSet) exitHandlerSet = mexAtExit(releaseAll) == 0;
+  // On every call: the interpreter may keep this file loaded across a
+  // clear, and then its statics, but its next clear needs the hook again.
+  mexAtExit(releaseAll);
 
   char* path = mxArrayToString(prhs[0]);
   if (path == nullptr) mexErrMsgTxt("the argument must be the path of an FMU file");

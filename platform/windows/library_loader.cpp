@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files_in_use.h"
 #include "loader_text.h"
 #include "windows.h"
 
@@ -36,7 +37,9 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
     // built for another machine); anything else was not found.
     bool exists = std::strchr(fileName, '/') != nullptr && fileExists(fileName);
     fail(exists ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND, dlerror());
+    return nullptr;
   }
+  hold_library_file(handle, fileName);
   return handle;
 }
 
@@ -67,6 +70,7 @@ BOOL FreeLibrary(HMODULE module) {
     fail(ERROR_MOD_NOT_FOUND, dlerror());
     return 0;
   }
+  release_library_file(module);
   return 1;
 }
 

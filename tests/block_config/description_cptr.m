@@ -4,7 +4,9 @@ function [cptr, vars] = description_cptr(variables, typeDefinitions)
 % given XML text (and TypeDefinitions, when given), read by the toolbox's
 % reader from a small FMU zipped for it.
   if nargin < 2, typeDefinitions = ''; end
-  xml = small_description('', variables);
+  % No states, as block_userdata declares: mdlStart holds the two to agree.
+  xml = strrep(small_description('', variables), 'numberOfContinuousStates="1"', ...
+               'numberOfContinuousStates="0"');
   if ~isempty(typeDefinitions)
     xml = strrep(xml, '<DefaultExperiment', ['<TypeDefinitions>' typeDefinitions ...
                                              '</TypeDefinitions><DefaultExperiment']);

@@ -52,18 +52,22 @@ call_block(h, 'mdlTerminate');
 evaluate = @(ws, e) sprintf(['set_modelvariables_from_changeset_internal: Could not evaluate ' ...
                              'expression: evalin(''%s'',''%s'')'], ws, e);
 convert = 'set_modelvariables_from_changeset_internal: Could not convert evaluation to double';
-range = @(v) sprintf(['set_modelvariables_from_changeset_internal: The evaluation %s is out of ' ...
-                      'range for the variable''s type'], v);
+range = @(v, name) sprintf(['set_modelvariables_from_changeset_internal: The evaluation %s for ' ...
+                            '%s is out of range for the variable''s type'], v, name);
 cases = {1, 'no_such_variable + 1', 'base', evaluate('base', 'no_such_variable + 1'), true;
          1, '1 +', 'base', evaluate('base', '1 +'), true;
          1, '2', 'nowhere', evaluate('nowhere', '2'), true;
          1, 'struct()', 'base', convert, false;
          1, '[]', 'base', convert, false;
-         2, 'NaN', 'base', range('nan'), false;
-         2, '1e12', 'base', range('1000000000000'), false;
-         3, 'NaN', 'base', range('nan'), false;
-         3, 'Inf', 'base', range('inf'), false;
-         3, '2^31', 'base', range('2147483648'), false};
+         1, 'NaN', 'base', range('nan', 'r'), false;
+         1, 'Inf', 'base', range('inf', 'r'), false;
+         1, '-Inf', 'base', range('-inf', 'r'), false;
+         6, 'Inf', 'base', range('inf', 'rn'), false;   % before the alias's negation
+         2, 'NaN', 'base', range('nan', 'i'), false;
+         2, '1e12', 'base', range('1000000000000', 'i'), false;
+         3, 'NaN', 'base', range('nan', 'b'), false;
+         3, 'Inf', 'base', range('inf', 'b'), false;
+         3, '2^31', 'base', range('2147483648', 'b'), false};
 for k = 1:size(cases, 1)
   log = fake_script();
   ud = with_changes(block_userdata(cptr), cases(k, 1:2), cases{k, 3});

@@ -275,6 +275,17 @@ TEST_F(BlockRunner, InputsHoldTheGivenValuesAndMustFitThePorts) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(block.inputSeen, (std::vector<double>{1.5, -2}));
 
+  // Without values, or with no entry for the block, every input is zero.
+  for (const auto& none : {std::vector<std::vector<std::vector<double>>>{{}},
+                           std::vector<std::vector<std::vector<double>>>{}}) {
+    TestBlock unfed;
+    unfed.inputs = 2;
+    settings.inputs = none;
+    r = run({&unfed});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(unfed.inputSeen, (std::vector<double>{0, 0}));
+  }
+
   for (auto wrong :
        {std::vector<std::vector<double>>{{1}}, std::vector<std::vector<double>>{{1}, {2, 3}}}) {
     TestBlock other;

@@ -145,14 +145,14 @@ for name = {[], 5}
 end
 cd(previous);
 
-% --- A block name cannot lead the file elsewhere: only its safe characters
-% make the name, in the current folder.
+% --- A block name cannot lead the file elsewhere: each of its unsafe
+% characters becomes '_' in the name, in the current folder.
 cd(work);
 log = fake_script(work, 'states 1', 'indicators 1');
 r = run_trasko_block('runs/named', trasko_block_userdata(fmu, '../up/../x y', true), span);
 assert(isempty(r.error), r.error);
-assert(exist(fullfile(work, '..up..xy_result.txt'), 'file') == 2);
-m = read_text_result(fullfile(work, '..up..xy_result.txt'));
+assert(exist(fullfile(work, '.._up_.._x_y_result.txt'), 'file') == 2);
+m = read_text_result(fullfile(work, '.._up_.._x_y_result.txt'));
 assert(isequal(m.name', {'Time', 'k', 'x', 'u', 'y'}), strjoin(m.name', ','));
 assert(rows(m.data_2) == numel(r.time) + 1);
 cd(previous);

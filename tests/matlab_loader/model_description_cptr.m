@@ -24,3 +24,6 @@ assert(model_description_probe(cptr) == -1);
 assert(model_description_probe(data2.ModelDescriptionCptr) == -1);
 [vars3, data3] = morvelt(fullfile(getenv('FMU_DIR'), 'Ambrell.fmu'));
 assert(model_description_probe(data3.ModelDescriptionCptr) == numel(vars3));
+% And every later clear, after the reader has been loaded again.
+clear morvelt
+assert(model_description_probe(data3.ModelDescriptionCptr) == -1);

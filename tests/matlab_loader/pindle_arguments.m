@@ -68,9 +68,13 @@ rmpath(fullfile(fileparts(mfilename('fullpath')), 'broken_reader'));
 % A folder given with a trailing separator still finds the library (the
 % path then holds two separators in a row), and a missing one is named
 % exactly as it was looked for.
+% A copy of the unzipped FMU: the reader's own folder goes when the stand-in
+% shadows it, as at any clear of the reader.
 [~, realData] = morvelt(fmuFile);
+unzipped = fullfile(work, 'unzipped');
+copyfile(realData.unzipedfmupath, unzipped);
 addpath(fullfile(fileparts(mfilename('fullpath')), 'broken_reader'));
-brokenModelData = struct('unzipedfmupath', [realData.unzipedfmupath '/'], 'modelIdentifier', 'M');
+brokenModelData = struct('unzipedfmupath', [unzipped '/'], 'modelIdentifier', 'M');
 lastwarn('');
 Pindle(fmuFile);
 assert(isempty(lastwarn()), 'warning: %s', lastwarn());
@@ -78,5 +82,5 @@ brokenModelData.modelIdentifier = 'Other';
 Pindle(fmuFile);
 [msg, id] = lastwarn();
 assert(strcmp(id, 'QORV:Pindle:MissingDLL'));
-assert(~isempty(strfind(msg, [realData.unzipedfmupath '//binaries/' getenv('FMU_PLATFORM_FOLDER') '/Other.so'])), msg);
+assert(~isempty(strfind(msg, [unzipped '//binaries/' getenv('FMU_PLATFORM_FOLDER') '/Other.so'])), msg);
 rmpath(fullfile(fileparts(mfilename('fullpath')), 'broken_reader'));

@@ -291,18 +291,21 @@ TEST(TextResultFileShapes, HeaderThatCannotBeWrittenLeavesNoFile) {
   EXPECT_EQ(text_result_open(&writer, nullptr, scratch.file("x").c_str()), 0);
 }
 
-TEST(TextResultFileName, KeepsOnlyTheSafeCharactersOfTheBlockName) {
+TEST(TextResultFileName, MakesEveryUnsafeCharacterOfTheBlockNameAnUnderscore) {
   struct Case {
     const char* blockName;
     const char* fileName;
   } cases[] = {
       {"Ambrell", "Ambrell_result.txt"},
-      {"model/FMU block", "modelFMUblock_result.txt"},
-      {"../../etc/passwd", "....etcpasswd_result.txt"},
-      {"/abs\\path:*?", "abspath_result.txt"},
+      {"model/FMU block", "model_FMU_block_result.txt"},
+      {"../../etc/passwd", ".._.._etc_passwd_result.txt"},
+      {"/", "__result.txt"},
+      {"/abs\\path:*?", "_abs_path____result.txt"},
       {"v1.2-x_y", "v1.2-x_y_result.txt"},
       {"", "_result.txt"},
-      {"caf\xc3\xa9", "caf_result.txt"},
+      {"caf\xc3\xa9", "caf__result.txt"},           // one character, two bytes
+      {"\xe2\x82\xac\xe2\x82\xac", "___result.txt"},  // two characters of three bytes
+      {"a\x80", "a__result.txt"},                  // a stray continuation byte is one too
   };
   for (const Case& c : cases) {
     char name[64];
