@@ -123,7 +123,7 @@ int set_modelvariables_from_changeset_internal(const char* workspace, const mxAr
 
   switch (target) {
     case ChangeTarget::Real:
-      // The model's equations take no Inf or NaN: it would run on silently.
+      // Inf or NaN would reach the model's equations unnoticed.
       if (std::isfinite(number)) {
         value->real = number;
         return 1;

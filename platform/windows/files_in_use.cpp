@@ -78,7 +78,8 @@ void hold_library_file(void* handle, const char* file) {
 void release_library_file(void* handle) {
   if (ended) return;
   auto& held = registry().held;
-  auto found = std::find_if(held.begin(), held.end(), [&](const Held& h) { return h.handle == handle; });
+  auto found =
+      std::find_if(held.begin(), held.end(), [&](const Held& h) { return h.handle == handle; });
   if (found == held.end()) return;
   held.erase(found);
   removeUnused();

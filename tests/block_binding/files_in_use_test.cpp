@@ -66,7 +66,8 @@ TEST_F(FilesInUse, ALibraryHoldsItsFolderByWhateverPathEitherWasNamed) {
   const fs::path folder = root / "fmu";
   library(folder);
   fs::create_directory_symlink(folder, root / "link");
-  HMODULE loaded = LoadLibraryA((root / "link" / "binaries" / ".." / "binaries" / "lib.so").c_str());
+  HMODULE loaded =
+      LoadLibraryA((root / "link" / "binaries" / ".." / "binaries" / "lib.so").c_str());
   ASSERT_NE(loaded, nullptr);
   remove_folder_when_unused(root / "fmu" / ".");
   EXPECT_TRUE(fs::exists(folder / "binaries" / "lib.so"));

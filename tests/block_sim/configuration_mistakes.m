@@ -13,10 +13,12 @@ nz = drossit.modelData.numberOfEventIndicators;
 assert(ambrell.modelData.numberOfContinuousStates == 4 && nz > 1);
 message = @(field, given, own, what) sprintf(['UserData.FMU.ModelData.%s is %d, but the ' ...
   'FMU''s model description has %d %s. The FMU block cannot be simulated'], field, given, own, what);
-cases = {ambrell, 'numberOfContinuousStates', 3, message('numberOfContinuousStates', 3, 4, 'continuous states');
-         ambrell, 'numberOfContinuousStates', 5, message('numberOfContinuousStates', 5, 4, 'continuous states');
-         drossit, 'numberOfEventIndicators', nz - 1, message('numberOfEventIndicators', nz - 1, nz, 'event indicators');
-         drossit, 'numberOfEventIndicators', 0, message('numberOfEventIndicators', 0, nz, 'event indicators')};
+nx = 'numberOfContinuousStates';
+ni = 'numberOfEventIndicators';
+cases = {ambrell, nx, 3, message(nx, 3, 4, 'continuous states');
+         ambrell, nx, 5, message(nx, 5, 4, 'continuous states');
+         drossit, ni, nz - 1, message(ni, nz - 1, nz, 'event indicators');
+         drossit, ni, 0, message(ni, 0, nz, 'event indicators')};
 for k = 1:rows(cases)
   ud = trasko_block_userdata(cases{k, 1}, 'counts', false);
   ud.FMU.ModelData.(cases{k, 2}) = cases{k, 3};
