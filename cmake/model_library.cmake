@@ -87,23 +87,26 @@ function(add_model_library name)
     set(stage ${CMAKE_CURRENT_BINARY_DIR}/${name}_fmu)
     set(fmu ${FMU_OUTPUT_DIR}/${name}.fmu)
     configure_file(${ARG_DESCRIPTION} ${stage}/modelDescription.xml @ONLY)
-    # The 32-bit tree has the same layout: its library lies at the same
-    # place relative to its top.
+    set(packed_folders ${FMU_PLATFORM_FOLDER})
     set(copy_linux32 "")
     set(linux32_library "")
     if(FMU_PLATFORM_FOLDER STREQUAL linux64 AND linux32 IN_LIST ARG_PLATFORMS)
       if(FMU_LINUX32_TREE)
+        # The 32-bit tree has this tree's layout: its library lies at the
+        # same place relative to its top.
         file(RELATIVE_PATH place ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
         set(linux32_library ${FMU_LINUX32_TREE}/${place}/${name}.so)
         set(copy_linux32
           COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/binaries/linux32
           COMMAND ${CMAKE_COMMAND} -E copy ${linux32_library} ${stage}/binaries/linux32/)
+        list(APPEND packed_folders linux32)
       else()
         message(WARNING "${name}.fmu carries no linux32 library: FMU_LINUX32_TREE is not set "
                         "(scripts/build.sh sets it)")
       endif()
     endif()
     add_custom_command(OUTPUT ${fmu}
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}/binaries
       COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/binaries/${FMU_PLATFORM_FOLDER} ${FMU_OUTPUT_DIR}
       COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${name}> ${stage}/binaries/${FMU_PLATFORM_FOLDER}/
       ${copy_linux32}
@@ -113,5 +116,6 @@ function(add_model_library name)
       DEPENDS ${name} ${stage}/modelDescription.xml ${linux32_library}
       COMMENT "Packing ${name}.fmu")
     add_custom_target(${name}_fmu ALL DEPENDS ${fmu})
+    set_target_properties(${name} PROPERTIES FMU_PACKED_FOLDERS "${packed_folders}")
   endif()
 endfunction()
