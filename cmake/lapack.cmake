@@ -3,7 +3,8 @@
 # The reference static PIC archives are linked into each such library, so an
 # FMU never depends on the user's BLAS; add_model_library hides their symbols
 # (--exclude-libs,ALL). Model libraries pass the target fmu_lapack in
-# LIBRARIES.
+# LIBRARIES. The archives are those of the tree's architecture (the 32-bit
+# tree's come from Debian's i386 packages).
 #
 # The runtime provides its own xerbla_ (source/linear_solver_xerbla.cpp): the
 # reference one stops the process. --undefined=xerbla_ makes the linker take
@@ -12,9 +13,9 @@
 # could not go into a shared library); the configure check below finds out
 # and falls back to the shared libgfortran only when a routine needs it.
 
-set(FMU_LAPACK_LIBRARY /usr/lib/x86_64-linux-gnu/liblapack_pic.a CACHE FILEPATH
+set(FMU_LAPACK_LIBRARY /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/liblapack_pic.a CACHE FILEPATH
     "static PIC archive of the reference LAPACK")
-set(FMU_BLAS_LIBRARY /usr/lib/x86_64-linux-gnu/blas/libblas.a CACHE FILEPATH
+set(FMU_BLAS_LIBRARY /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/blas/libblas.a CACHE FILEPATH
     "static archive of the reference BLAS")
 
 # Every routine the runtime and the generated models call.

@@ -3,18 +3,24 @@
 #     SOURCES <model sources...>
 #     [GUID <guid>] [DESCRIPTION <modelDescription.xml template>]
 #     [EXTRA_EXPORTS <symbols...>] [LIBRARIES <libs...>] [DEFINITIONS <defs...>]
-#     [NO_FMU])
+#     [PLATFORMS <FMU platform folders...>] [NO_FMU])
 #
 # Builds <identifier>.so from the runtime, the FMI layer and the model, with
 # every symbol hidden but the prefixed FMI functions (and EXTRA_EXPORTS), so
 # that two model libraries in one process never share state. Unless NO_FMU is
 # given, packs <build>/fmu/<identifier>.fmu.
+#
+# PLATFORMS names the folders the library is built for (default: this
+# tree's); a tree of another platform builds nothing. The x86-64 tree packs
+# a linux32 library too: the one that the 32-bit tree in FMU_LINUX32_TREE
+# built (scripts/build.sh builds that tree first).
 
 set(FMU_PLATFORM_FOLDER linux64)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(FMU_PLATFORM_FOLDER linux32)
 endif()
 set(FMU_OUTPUT_DIR ${PROJECT_BINARY_DIR}/fmu CACHE INTERNAL "where the FMUs are packed")
+set(FMU_LINUX32_TREE "" CACHE PATH "the 32-bit build tree whose libraries the FMUs also carry")
 
 function(fmu_hide_symbols target)
   set_target_properties(${target} PROPERTIES
@@ -27,7 +33,10 @@ endfunction()
 
 function(add_model_library name)
   cmake_parse_arguments(ARG "NO_FMU" "TRAITS_DIR;GUID;DESCRIPTION"
-                        "SOURCES;EXTRA_EXPORTS;LIBRARIES;DEFINITIONS" ${ARGN})
+                        "SOURCES;EXTRA_EXPORTS;LIBRARIES;DEFINITIONS;PLATFORMS" ${ARGN})
+  if(ARG_PLATFORMS AND NOT FMU_PLATFORM_FOLDER IN_LIST ARG_PLATFORMS)
+    return()
+  endif()
 
   # The runtime goes in as a static archive, so a library links only the
   # parts of it that its model calls.
@@ -72,20 +81,41 @@ function(add_model_library name)
     -Wl,--version-script=${version_script} -Wl,-Bsymbolic -Wl,--exclude-libs,ALL
     -Wl,--no-undefined)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
-    LINK_DEPENDS ${version_script})
+    LINK_DEPENDS ${version_script} FMU_EXTRA_EXPORTS "${ARG_EXTRA_EXPORTS}")
 
   if(NOT ARG_NO_FMU)
     set(stage ${CMAKE_CURRENT_BINARY_DIR}/${name}_fmu)
     set(fmu ${FMU_OUTPUT_DIR}/${name}.fmu)
     configure_file(${ARG_DESCRIPTION} ${stage}/modelDescription.xml @ONLY)
+    set(packed_folders ${FMU_PLATFORM_FOLDER})
+    set(copy_linux32 "")
+    set(linux32_library "")
+    if(FMU_PLATFORM_FOLDER STREQUAL linux64 AND linux32 IN_LIST ARG_PLATFORMS)
+      if(FMU_LINUX32_TREE)
+        # The 32-bit tree has this tree's layout: its library lies at the
+        # same place relative to its top.
+        file(RELATIVE_PATH place ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+        set(linux32_library ${FMU_LINUX32_TREE}/${place}/${name}.so)
+        set(copy_linux32
+          COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/binaries/linux32
+          COMMAND ${CMAKE_COMMAND} -E copy ${linux32_library} ${stage}/binaries/linux32/)
+        list(APPEND packed_folders linux32)
+      else()
+        message(WARNING "${name}.fmu carries no linux32 library: FMU_LINUX32_TREE is not set "
+                        "(scripts/build.sh sets it)")
+      endif()
+    endif()
     add_custom_command(OUTPUT ${fmu}
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}/binaries
       COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/binaries/${FMU_PLATFORM_FOLDER} ${FMU_OUTPUT_DIR}
       COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${name}> ${stage}/binaries/${FMU_PLATFORM_FOLDER}/
+      ${copy_linux32}
       COMMAND ${CMAKE_COMMAND} -E rm -f ${fmu}
       COMMAND ${CMAKE_COMMAND} -E chdir ${stage}
               ${CMAKE_COMMAND} -E tar cf ${fmu} --format=zip modelDescription.xml binaries
-      DEPENDS ${name} ${stage}/modelDescription.xml
+      DEPENDS ${name} ${stage}/modelDescription.xml ${linux32_library}
       COMMENT "Packing ${name}.fmu")
     add_custom_target(${name}_fmu ALL DEPENDS ${fmu})
+    set_target_properties(${name} PROPERTIES FMU_PACKED_FOLDERS "${packed_folders}")
   endif()
 endfunction()

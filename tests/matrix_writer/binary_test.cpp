@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -107,6 +108,74 @@ INSTANTIATE_TEST_SUITE_P(Storage, BinaryKinds, ::testing::Values(binNormal, binT
                          [](const auto &info) {
                            return std::string(info.param == binTrans ? "binTrans" : "binNormal");
                          });
+
+// The kind codes as the format numbers them, each with the level-4 type code
+// and element width that it is stored with. A 32-bit build has rows of
+// floats (5) and of doubles (6); the 64-bit build has rows of doubles only,
+// as 5.
+struct KindCode {
+  int code;
+  int32_t level4Type;
+  std::size_t bytesPerElement;
+};
+const KindCode kindCodes[] = {
+    {1, 20, 4}, {2, 10, 4}, {3, 0, 8},
+#if UINTPTR_MAX == 0xffffffffu
+    {5, 10, 4}, {6, 0, 8},
+#else
+    {5, 0, 8},
+#endif
+};
+
+class BinaryKindCode : public ::testing::TestWithParam<KindCode> {};
+
+TEST_P(BinaryKindCode, IsStoredWithItsTypeAndWidth) {
+  const KindCode k = GetParam();
+  for (int bstruct : {binNormal, binTrans}) {
+    ScratchFolder folder;
+    const std::string path = folder.file("k.mat");
+    MatrixFile file;
+    ASSERT_EQ(amatPutOpen(path.c_str(), binaryFormat, bstruct, nullptr, nullptr, nullptr, &file), 0);
+    TestMatrix m("m", k.code, 2, 3, {1, 4, -2, 5, 3, 6});
+    ASSERT_EQ(amatPutMatrix(&file, m.matrix()), 0) << amatMessage();
+    ASSERT_EQ(amatPutClose(&file), 0);
+
+    const std::string bytes = readFile(path);
+    EXPECT_EQ(headerAt(bytes, 0).type, k.level4Type) << "bstruct " << bstruct;
+    EXPECT_EQ(bytes.size(), 20 + 2 + 6 * k.bytesPerElement) << "bstruct " << bstruct;
+    const OctaveRun run = readWithOctave(path, printAllVariables(bstruct == binTrans));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "m: 2 x 3 double\n 1 4 -2 5 3 6\n") << "bstruct " << bstruct;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, BinaryKindCode, ::testing::ValuesIn(kindCodes),
+                         [](const auto &info) { return "Kind" + std::to_string(info.param.code); });
+
+// A row-wise matrix of a row kind is stored as the plain kind of its
+// elements.
+TEST(BinaryRows, RowKindCodesAreStoredAsTheirElements) {
+  for (const KindCode &k : kindCodes) {
+    if (k.code < 5) continue;
+    ScratchFolder folder;
+    const std::string path = folder.file("r.mat");
+    MatrixFile file;
+    ASSERT_EQ(amatPutOpen(path.c_str(), binaryFormat, binTrans, nullptr, nullptr, nullptr, &file), 0);
+    ASSERT_EQ(amatPutRinit(&file, "r", 2, k.code), 0) << amatMessage();
+    const float floats[2] = {0.5f, -3};
+    const double doubles[2] = {0.5, -3};
+    const void *row = k.bytesPerElement == 4 ? static_cast<const void *>(floats) : doubles;
+    ASSERT_EQ(amatPutRrow(&file, row), 0) << amatMessage();
+    ASSERT_EQ(amatPutRclose(&file), 0) << amatMessage();
+    ASSERT_EQ(amatPutClose(&file), 0);
+    const std::string bytes = readFile(path);
+    EXPECT_EQ(headerAt(bytes, 0).type, k.level4Type) << "kind " << k.code;
+    EXPECT_EQ(bytes.size(), 20 + 2 + 2 * k.bytesPerElement) << "kind " << k.code;
+    const OctaveRun run = readWithOctave(path, "printf(' %g', m.r);");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, " 0.5 -3") << "kind " << k.code;
+  }
+}
 
 std::string trajectoryHead() {
   return "Aclass: 4 x 11 char\n  \"Atrajectory\"\n  \"1.1        \"\n  \"           \"\n"

@@ -22,9 +22,14 @@ class TestMatrix {
     }
     for (int32_t i = 0; i < nrow; ++i) {
       rows_.emplace_back();
-      for (int32_t j = 0; j < ncol; ++j) rows_.back().push_back(values[i + j * nrow]);
+      floatRows_.emplace_back();
+      for (int32_t j = 0; j < ncol; ++j) {
+        rows_.back().push_back(values[i + j * nrow]);
+        floatRows_.back().push_back(static_cast<float>(values[i + j * nrow]));
+      }
     }
     for (auto &row : rows_) rowPointers_.push_back(row.data());
+    for (auto &row : floatRows_) floatRowPointers_.push_back(row.data());
   }
   // A character matrix; null entries stand for missing strings.
   TestMatrix(std::string name, int32_t ncol, const std::vector<const char *> &strings)
@@ -39,6 +44,9 @@ class TestMatrix {
       case doubleMatrix: data = doubles_.data(); break;
       case charMatrix: data = strings_.data(); break;
       case doubleRowMatrix: data = rowPointers_.data(); break;
+#if UINTPTR_MAX == 0xffffffffu
+      case realRowMatrix: data = floatRowPointers_.data(); break;
+#endif
       default: break;
     }
     return Matrix{name_.data(), nrow_, ncol_, type_, data};
@@ -53,5 +61,7 @@ class TestMatrix {
   std::vector<double> doubles_;
   std::vector<std::vector<double>> rows_;
   std::vector<double *> rowPointers_;
+  std::vector<std::vector<float>> floatRows_;
+  std::vector<float *> floatRowPointers_;
   std::vector<const char *> strings_;
 };

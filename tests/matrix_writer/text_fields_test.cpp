@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "matrix_builders.h"
@@ -80,6 +81,10 @@ const FieldCase fieldCases[] = {
      "  5  5\n"},
     {"DoubleRowsAsRowPointers", doubleRowMatrix, 2, 2, {1, 3, 2, 4.5},
      "double m(2,2)\n  1       2                \n  3   4.500000000000000E+00\n"},
+#if UINTPTR_MAX == 0xffffffffu
+    {"FloatRowsAsRowPointers", 5, 2, 2, {1, 3, 2, 4.5},
+     "float m(2,2)\n       1              2       \n       3         4.5000000E+00\n"},
+#endif
     {"NoRowsGiveHeaderOnly", doubleMatrix, 0, 3, {}, "double m(0,3)\n"},
 };
 

@@ -1,6 +1,7 @@
 // Trajectory records: what atrajInit builds, resizing, and releasing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "trajectory.h"
@@ -8,10 +9,20 @@
 namespace {
 
 TEST(TrajectoryRecord, InitBuildsNamedEmptyMatricesOfThePrecision) {
+  // The kind codes of the format: 2 float, 3 double; rows of floats are 5
+  // and rows of doubles 6 on 32-bit builds, which have both, while the
+  // 64-bit build has rows of doubles only, as 5.
   const struct {
     int precision;
     int kind;
-  } cases[] = {{0, realMatrix}, {1, doubleMatrix}, {2, doubleRowMatrix}};
+  } cases[] = {
+      {0, 2}, {1, 3},
+#if UINTPTR_MAX == 0xffffffffu
+      {2, 5}, {3, 6},
+#else
+      {2, 5},
+#endif
+  };
   for (const auto &c : cases) {
     Trajectory traj;
     ASSERT_EQ(atrajInit(&traj, 2, c.precision), 0) << amatMessage();

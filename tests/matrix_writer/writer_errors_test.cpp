@@ -56,6 +56,12 @@ const ErrorCase errorCases[] = {
     {"UnknownKind", [](const ScratchFolder &f) { return writeKind(f, 17); },
      "Error should never occur when writing matrix \"m(1,2)\" to\nfile \"@/f\" (matrix.type = "
      "17)\n"},
+#if UINTPTR_MAX != 0xffffffffu
+    // Rows of doubles are kind 5 here: 6 names no kind of the 64-bit build.
+    {"KindSixOnlyOnThirtyTwoBit", [](const ScratchFolder &f) { return writeKind(f, 6); },
+     "Error should never occur when writing matrix \"m(1,2)\" to\nfile \"@/f\" (matrix.type = "
+     "6)\n"},
+#endif
     {"NegativeCounts",
      [](const ScratchFolder &f) {
        MatrixFile file;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "reference_run.h"
 
@@ -44,6 +46,18 @@ Table replayed(const ReferenceRun& run, reference::Tolerances tolerances = {}) {
   return table;
 }
 
+// Whether this build tree packs the model's FMU (the 32-bit tree has no Ambrell).
+bool packed(const std::string& identifier) {
+  return std::string(" " PACKED_MODELS " ").find(" " + identifier + " ") != std::string::npos;
+}
+
+std::vector<ReferenceRun> packedRuns() {
+  std::vector<ReferenceRun> runs;
+  for (const ReferenceRun& run : reference::referenceRuns())
+    if (packed(run.identifier)) runs.push_back(run);
+  return runs;
+}
+
 class ReferenceRuns : public ::testing::TestWithParam<ReferenceRun> {};
 
 TEST_P(ReferenceRuns, ReplayMatchesTheRecordedOutput) {
@@ -61,7 +75,7 @@ TEST_P(ReferenceRuns, RunAtTenTimesTheToleranceStillAgrees) {
   EXPECT_EQ(reference::firstMismatch(looser, recorded(GetParam()), relativeAgreement, absoluteAgreement), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, ReferenceRuns, ::testing::ValuesIn(reference::referenceRuns()),
+INSTANTIATE_TEST_SUITE_P(Models, ReferenceRuns, ::testing::ValuesIn(packedRuns()),
                          [](const auto& info) { return std::string(info.param.identifier); });
 
 // ... and no more: a driving torque one part in a thousand larger is
@@ -69,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Models, ReferenceRuns, ::testing::ValuesIn(reference::r
 TEST(ReferenceComparison, SmallChangeOfTheInputIsCaughtAtItsFirstTime) {
   ReferenceRun run = reference::referenceRuns()[0];
   ASSERT_STREQ(run.identifier, "Ambrell");
+  if (!packed(run.identifier)) GTEST_SKIP() << "Ambrell is built for x86-64 only";
   run.inputs = {{"tau", 1.001}};
   const std::string mismatch =
       reference::firstMismatch(replayed(run), recorded(run), relativeAgreement, absoluteAgreement);
