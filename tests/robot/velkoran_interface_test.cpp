@@ -88,7 +88,7 @@ TEST_F(Velkoran, DescriptionStartValuesAreTheLibrarysDefaults) {
     }
     parameters += v.variability == "parameter";
   }
-  EXPECT_EQ(parameters, 546u);
+  EXPECT_EQ(parameters, 413u);  // the parameters that the equations read and that take effect
 }
 
 TEST_F(Velkoran, ReferencesBeyondTheVectorsAreRefused) {
