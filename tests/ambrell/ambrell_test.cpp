@@ -105,6 +105,56 @@ TEST_F(Ambrell, UnitTorqueAcceleratesTheGearSide) {
   EXPECT_EQ(getReal(derivative(3)), F[3]);
 }
 
+// The four bound parameters, set by their described names before the
+// initialisation, in the closed forms of the two scalar equations:
+// der(damper.w_rel) = -(d w_rel + c phi_rel + ratio tau) / (J2 + J1 ratio^2),
+// der(inertia3.w) = -c phi_rel / J3.
+TEST_F(Ambrell, DescribedParametersDriveTheEquations) {
+  ASSERT_TRUE(instantiate());
+  const auto &d = fmu.description();
+  const struct {
+    const char *name;
+    double value;
+  } settings[] = {{"inertia1.J", 5}, {"inertia3.J", 4}, {"idealGear.ratio", 3}, {"damper.d", 7}, {"tau", 1}};
+  for (const auto &s : settings) {
+    ASSERT_NE(d.find(s.name), nullptr) << s.name;
+    setReal(d.find(s.name)->valueReference, s.value);
+  }
+  setReal(auxiliary(3, 16), -0.5);   // damper.w_rel := 0.5
+  setReal(auxiliary(2, 17), 0.001);  // spring.phi_rel
+  ASSERT_EQ(initialize(), fmiOK);
+  for (const auto &s : settings) EXPECT_EQ(getReal(d.find(s.name)->valueReference), s.value) << s.name;
+  const std::vector<double> F = derivatives();
+  EXPECT_DOUBLE_EQ(F[3], -(7 * 0.5 + 1e4 * 0.001 + 3 * 1) / (2 + 5 * 3 * 3));
+  EXPECT_DOUBLE_EQ(F[1], -1e4 * 0.001 / 4);
+  EXPECT_EQ(getReal(output(0)), -3 * 0.5);
+  EXPECT_EQ(getReal(auxiliary(0, 3)), 5);  // the bound copies follow
+  EXPECT_EQ(getReal(auxiliary(0, 25)), 7);
+}
+
+TEST_F(Ambrell, HeavierFirstInertiaChangesTheRun) {
+  const auto outputsAtOne = [this](double J1) {
+    EXPECT_TRUE(instantiate());
+    setReal(fmu.description().find("inertia1.J")->valueReference, J1);
+    setReal(tau, 1);
+    fmihost::SimulationOptions options;
+    options.outputs = {output(0), output(1), output(2)};
+    std::vector<double> last;
+    const auto result = fmihost::simulate(fmi(), component, 4, 0, options, [&](const fmihost::StepView &step) {
+      last.assign(step.outputs.begin(), step.outputs.end());
+    });
+    EXPECT_TRUE(result.ok) << result.error;
+    fmi().fmiFreeModelInstance(component);
+    component = nullptr;
+    return last;
+  };
+  const std::vector<double> standard = outputsAtOne(0.1), heavier = outputsAtOne(5);
+  ASSERT_EQ(standard.size(), 3u);
+  ASSERT_EQ(heavier.size(), 3u);
+  // The heavier gear side follows the torque more slowly: |y[2]| = |damper.w_rel|.
+  EXPECT_LT(std::fabs(heavier[1]), 0.5 * std::fabs(standard[1]));
+}
+
 TEST_F(Ambrell, InitialEquationsFollowTheSetAuxiliaries) {
   ASSERT_TRUE(instantiate());
   setReal(auxiliary(3, 16), 0.5);

@@ -88,7 +88,7 @@ TEST_F(Drossit, DescriptionMatchesTheLibrary) {
       EXPECT_EQ(std::to_string(value), std::to_string(std::stod(v.start))) << v.name;
     }
   }
-  EXPECT_EQ(parameters, 39u);
+  EXPECT_EQ(parameters, 35u);  // all but the four that no equation reads
   EXPECT_EQ(outputs, 4u);
   ASSERT_NE(d.find("coupledClutches.clutch2.locked"), nullptr);
   EXPECT_EQ(d.find("coupledClutches.clutch2.locked")->valueReference, auxiliary(2, 38));

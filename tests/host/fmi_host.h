@@ -90,6 +90,7 @@ struct ScalarVariable {
   std::string causality;
   std::string variability;
   std::string start;  // as written, empty when absent
+  std::string min, max;  // likewise
 };
 
 struct ModelDescription {

@@ -48,6 +48,8 @@ void onStart(void* data, const XML_Char* element, const XML_Char** attributes) {
     // The first child of a ScalarVariable is its type element.
     d.variables.back().type = element;
     d.variables.back().start = text(attribute(attributes, "start"));
+    d.variables.back().min = text(attribute(attributes, "min"));
+    d.variables.back().max = text(attribute(attributes, "max"));
   }
 }
 

@@ -88,7 +88,57 @@ TEST_F(Velkoran, DescriptionStartValuesAreTheLibrarysDefaults) {
     }
     parameters += v.variability == "parameter";
   }
-  EXPECT_EQ(parameters, 546u);
+  EXPECT_EQ(parameters, 413u);  // the parameters that the equations read and that take effect
+}
+
+// The bearing friction's table is (0, Rv0; 1, Rv0 + Rv1): torque over speed,
+// with the torque at rest tau0 = Rv0 and its peak tau0_max = peak * tau0.
+TEST_F(Velkoran, FrictionTablesFollowTheirDescribedParameters) {
+  const auto &d = fmu.description();
+  const auto vr = [&](const std::string &name) {
+    const fmihost::ScalarVariable *v = d.find(name);
+    EXPECT_NE(v, nullptr) << name;
+    return v ? v->valueReference : 0;
+  };
+  for (int axis : {1, 4}) {
+    const std::string gear = "fullRobot.axis" + std::to_string(axis) + ".gear.";
+    const double values[] = {0.7, 0.2, 1.5};
+    const char *names[] = {"Rv0", "Rv1", "peak"};
+    for (int k = 0; k < 3; ++k) {
+      const fmiValueReference r = vr(gear + names[k]);
+      ASSERT_EQ(fmi().fmiSetReal(component, &r, 1, &values[k]), fmiOK);
+    }
+  }
+  fmiEventInfo info{};
+  ASSERT_EQ(fmi().fmiInitialize(component, fmiFalse, 0, &info), fmiOK);
+  for (int axis : {1, 4}) {
+    const std::string friction = "fullRobot.axis" + std::to_string(axis) + ".gear.bearingFriction.";
+    const double table[] = {0, 0.7, 1, 0.9};
+    const char *cells[] = {"tau_pos[1,1]", "tau_pos[1,2]", "tau_pos[2,1]", "tau_pos[2,2]"};
+    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(getReal(vr(friction + cells[k])), table[k]) << axis << cells[k];
+    EXPECT_DOUBLE_EQ(getReal(vr(friction + "tau0")), 0.7) << axis;
+    EXPECT_DOUBLE_EQ(getReal(vr(friction + "tau0_max")), 1.5 * 0.7) << axis;
+  }
+}
+
+// The world's size fractions divide lengths; under their described names
+// they are the cells that the model's own division report names.
+TEST_F(Velkoran, WorldFractionsAreTheCellsTheModelNames) {
+  for (const char *name : {"fullRobot.mechanics.world.defaultWidthFraction",
+                           "fullRobot.mechanics.world.defaultFrameDiameterFraction"}) {
+    fmi().fmiFreeModelInstance(component);
+    fmihost::clearLog();
+    component = fmi().fmiInstantiateModel("robot", fmu.description().guid.c_str(), fmihost::callbacks(), fmiTrue);
+    ASSERT_NE(component, nullptr);
+    const fmihost::ScalarVariable *v = fmu.description().find(name);
+    ASSERT_NE(v, nullptr) << name;
+    const double zero = 0;
+    ASSERT_EQ(fmi().fmiSetReal(component, &v->valueReference, 1, &zero), fmiOK);
+    fmiEventInfo info{};
+    EXPECT_EQ(fmi().fmiInitialize(component, fmiFalse, 0, &info), fmiError) << name;
+    EXPECT_TRUE(fmihost::logContains("division by zero: (")) << name;
+    EXPECT_TRUE(fmihost::logContains(std::string(") / (") + name + ")")) << name;
+  }
 }
 
 TEST_F(Velkoran, ReferencesBeyondTheVectorsAreRefused) {

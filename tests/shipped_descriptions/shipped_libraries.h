@@ -1,0 +1,32 @@
+// The three model libraries as packed into build/fmu, with the vector
+// lengths that their equations define (outputs and auxiliaries have no count
+// in a model description).
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+struct ShippedLibrary {
+  const char *identifier;
+  std::size_t outputs, auxiliaries;
+  double laterTime;  // a time inside the default experiment, past the first time events
+};
+
+inline constexpr ShippedLibrary shippedLibraries[] = {
+    {"Ambrell", 3, 31, 0.5},
+    {"Drossit", 4, 81, 1.0},
+    {"Velkoran", 6, 3653, 0.1},
+};
+
+inline void PrintTo(const ShippedLibrary &library, std::ostream *out) { *out << library.identifier; }
+
+inline std::string fmuPath(const ShippedLibrary &library) {
+  return std::string(SHIPPED_FMU_DIR) + "/" + library.identifier + ".fmu";
+}
+
+// Value references: level << 28 | vector << 24 | index.
+inline unsigned vectorOf(unsigned vr) { return (vr >> 24) & 0xF; }
+inline unsigned indexOf(unsigned vr) { return vr & 0xFFFFFF; }
+enum Vector : unsigned { parameters = 1, states = 2, derivatives = 3, outputs = 4, inputs = 5, auxiliaries = 6 };
