@@ -10,18 +10,18 @@
 namespace robot {
 namespace {
 
-// World-resolved vectors of one part (b1 .. b6, then the load) that the
-// table below reads.
+// Vectors of one part (b1 .. b6, then the load) that the table below reads,
+// resolved in the world but the last.
 enum Vector {
   frameA,               // the part's frame origin (the joint before it)
-  frameB,               // the next part's frame origin (frame_b of a body)
-  shape,                // the body shape's origin: frame_a plus r_shape
+  frameB,               // the next part's frame origin (frame_b of a body; the load has none)
+  shape,                // a body's shape origin: frame_a plus r_shape
   angularVelocity,      // of the body
   angularAcceleration,  // of the body
   accelerationA,        // of frame_a's origin, gravity not included
   forceA,               // what the part and the parts beyond it need at frame_a
   torqueA,              // about frame_a's origin
-  centreOfMass,         // the load's
+  centreOfMass,         // the load's only
   ownAngularVelocity,   // of the body, resolved in the body
   vectorCount
 };
@@ -30,7 +30,8 @@ struct PartVectors {
   double v[vectorCount][3];
 };
 
-// Where each body's r_shape lies in DP (the 20th to 22nd value of its block).
+// Where each body's r_shape lies in DP (the 20th to 22nd value of its block),
+// and the load's centre of mass in its frame (the arm's dynamics use the same).
 constexpr int shapeOffsetParameters[armParts - 1] = {108, 135, 162, 189, 216, 243};
 const double loadCentre[3] = {0.1, 0.25, 0.1};
 
@@ -42,22 +43,19 @@ void toWorld(const double *T, const double *v, double *out) {
 void partVectors(const ArmMotion &m, const double *DP, PartVectors p[armParts]) {
   for (int k = 0; k < armParts; ++k) {
     const PartMotion &pm = m.part[k];
+    const bool isLoad = k == armParts - 1;
     double(&v)[vectorCount][3] = p[k].v;
-    double offset[3] = {0, 0, 0};
+    // The bodies' shapes and the load's centre of mass, from the frame origin.
+    double offset[3];
+    for (int i = 0; i < 3; ++i) offset[i] = isLoad ? loadCentre[i] : DP[shapeOffsetParameters[k] + i];
+    toWorld(pm.T, offset, v[isLoad ? centreOfMass : shape]);
     for (int i = 0; i < 3; ++i) {
+      v[isLoad ? centreOfMass : shape][i] += pm.position[i];
       v[frameA][i] = pm.position[i];
-      v[frameB][i] = m.part[k + 1 < armParts ? k + 1 : k].position[i];
+      v[frameB][i] = m.part[isLoad ? k : k + 1].position[i];
       v[accelerationA][i] = pm.originWorld[i];
+      v[ownAngularVelocity][i] = pm.w[i];
     }
-    if (k < armParts - 1)
-      for (int i = 0; i < 3; ++i) offset[i] = DP[shapeOffsetParameters[k] + i];
-    toWorld(pm.T, offset, v[shape]);
-    toWorld(pm.T, loadCentre, v[centreOfMass]);
-    for (int i = 0; i < 3; ++i) {
-      v[shape][i] += pm.position[i];
-      v[centreOfMass][i] += pm.position[i];
-    }
-    for (int i = 0; i < 3; ++i) v[ownAngularVelocity][i] = pm.w[i];
     toWorld(pm.T, pm.w, v[angularVelocity]);
     toWorld(pm.T, pm.z, v[angularAcceleration]);
     toWorld(pm.T, pm.carriedForce, v[forceA]);
@@ -66,8 +64,8 @@ void partVectors(const ArmMotion &m, const double *DP, PartVectors p[armParts]) 
 }
 
 // One auxiliary: a copy of a cell of W, X or F; a joint's power (its torque
-// in W times its speed state); or a component of a world vector of a part.
-enum class Source { w, x, f, power, world };
+// in W times its speed state); or a component of a vector of a part.
+enum class Source { w, x, f, power, arm };
 struct Entry {
   int cell;
   Source source;
@@ -75,7 +73,7 @@ struct Entry {
   int b = 0;     // the speed state; the vector
   int c = 0;     // the component
 };
-constexpr Entry world(int cell, int part, Vector v, int component) { return {cell, Source::world, part, v, component}; }
+constexpr Entry arm(int cell, int part, Vector v, int component) { return {cell, Source::arm, part, v, component}; }
 constexpr Entry copyW(int cell, int from) { return {cell, Source::w, from}; }
 constexpr Entry copyX(int cell, int from) { return {cell, Source::x, from}; }
 constexpr Entry copyF(int cell, int from) { return {cell, Source::f, from}; }
@@ -93,20 +91,20 @@ const Entry entries[] = {
     // joints: speeds and accelerations, the power each delivers, and where
     // joints 2, 4, 5 and 6 sit (on b1 only x and z move)
     power(204, 206, 1), copyX(205, 1), copyF(207, 1), power(211, 210, 11), copyF(212, 11),
-    copyX(240, 11), world(282, b1, frameB, 0), world(284, b1, frameB, 2),
+    copyX(240, 11), arm(282, b1, frameB, 0), arm(284, b1, frameB, 2),
     copyX(292, 4), power(327, 1834, 4), copyF(359, 4), copyW(360, 1834), power(403, 371, 6),
-    world(434, b3, frameB, 0), world(435, b3, frameB, 1), world(436, b3, frameB, 2), power(477, 446, 8),
-    world(507, b4, frameB, 0), world(508, b4, frameB, 1), world(509, b4, frameB, 2), power(551, 519, 10),
-    world(580, b5, frameB, 0), world(581, b5, frameB, 1), world(582, b5, frameB, 2),
+    arm(434, b3, frameB, 0), arm(435, b3, frameB, 1), arm(436, b3, frameB, 2), power(477, 446, 8),
+    arm(507, b4, frameB, 0), arm(508, b4, frameB, 1), arm(509, b4, frameB, 2), power(551, 519, 10),
+    arm(580, b5, frameB, 0), arm(581, b5, frameB, 1), arm(582, b5, frameB, 2),
     copyF(78, 11), copyX(137, 1),
 
     // b1: frame_a's and frame_b's orientation, frame_a's cut force and
     // torque, frame_b's and the shape's position, frame_b's acceleration
     copyW(952, 127), copyW(954, 129), copyW(958, 133), copyW(960, 135), copyX(962, 1),
     copyW(1000, 127), copyW(1002, 129), copyW(1006, 133), copyW(1008, 135), copyX(1010, 1),
-    world(964, b1, forceA, 0), world(966, b1, forceA, 2), world(1015, b1, torqueA, 0), world(1017, b1, torqueA, 2),
-    world(1156, b1, shape, 0), world(1158, b1, shape, 2),
-    world(1168, b1, frameB, 0), world(1170, b1, frameB, 2),
+    arm(964, b1, forceA, 0), arm(966, b1, forceA, 2), arm(1015, b1, torqueA, 0), arm(1017, b1, torqueA, 2),
+    arm(1156, b1, shape, 0), arm(1158, b1, shape, 2),
+    arm(1168, b1, frameB, 0), arm(1170, b1, frameB, 2),
     copyW(1172, 1270), copyW(1174, 1272),
 
     // b2: frame_a's orientation (the first row is b1's, the middle entry is
@@ -115,59 +113,59 @@ const Entry entries[] = {
     copyW(1202, 127), copyW(1204, 129), copyW(1206, 235), copyW(1209, 238), copyX(1211, 11),
     copyW(1238, 127), copyW(1240, 129), copyW(1241, 1205), copyW(1242, 235), copyW(1243, 1207),
     copyW(1244, 1208), copyW(1245, 238), copyW(1246, 1210), copyX(1247, 11), copyW(1248, 1212), copyW(1249, 1213),
-    world(1373, b2, frameB, 0), world(1374, b2, frameB, 1), world(1375, b2, frameB, 2),
-    world(1384, b2, shape, 0), world(1385, b2, shape, 1), world(1386, b2, shape, 2),
-    world(1387, b2, angularVelocity, 0), world(1388, b2, angularVelocity, 1), world(1389, b2, angularVelocity, 2),
+    arm(1373, b2, frameB, 0), arm(1374, b2, frameB, 1), arm(1375, b2, frameB, 2),
+    arm(1384, b2, shape, 0), arm(1385, b2, shape, 1), arm(1386, b2, shape, 2),
+    arm(1387, b2, angularVelocity, 0), arm(1388, b2, angularVelocity, 1), arm(1389, b2, angularVelocity, 2),
 
     // b3: the first row is b1's
     copyW(1414, 127), copyW(1416, 129),
     copyW(1449, 127), copyW(1451, 129), copyW(1452, 1417), copyW(1453, 1418), copyW(1454, 1419),
-    copyW(1455, 1420), copyW(1456, 1421), copyW(1457, 1422), world(1458, b3, ownAngularVelocity, 0), world(1459, b3, ownAngularVelocity, 1),
-    world(1460, b3, ownAngularVelocity, 2),
-    world(1581, b3, frameB, 0), world(1582, b3, frameB, 1), world(1583, b3, frameB, 2),
-    world(1590, b3, shape, 0), world(1591, b3, shape, 1), world(1592, b3, shape, 2),
-    world(1593, b3, angularVelocity, 0), world(1594, b3, angularVelocity, 1), world(1595, b3, angularVelocity, 2),
+    copyW(1455, 1420), copyW(1456, 1421), copyW(1457, 1422), arm(1458, b3, ownAngularVelocity, 0), arm(1459, b3, ownAngularVelocity, 1),
+    arm(1460, b3, ownAngularVelocity, 2),
+    arm(1581, b3, frameB, 0), arm(1582, b3, frameB, 1), arm(1583, b3, frameB, 2),
+    arm(1590, b3, shape, 0), arm(1591, b3, shape, 1), arm(1592, b3, shape, 2),
+    arm(1593, b3, angularVelocity, 0), arm(1594, b3, angularVelocity, 1), arm(1595, b3, angularVelocity, 2),
 
     // b4: the middle row is b3's
     copyW(1623, 1417), copyW(1624, 1418), copyW(1625, 1419),
     copyW(1653, 1620), copyW(1654, 1621), copyW(1655, 1622), copyW(1656, 1417), copyW(1657, 1418),
-    copyW(1658, 1419), copyW(1659, 1626), copyW(1660, 1627), copyW(1661, 1628), world(1662, b4, ownAngularVelocity, 0),
-    world(1663, b4, ownAngularVelocity, 1), world(1664, b4, ownAngularVelocity, 2),
-    world(1783, b4, frameB, 0), world(1784, b4, frameB, 1), world(1785, b4, frameB, 2),
-    world(1792, b4, shape, 0), world(1793, b4, shape, 1), world(1794, b4, shape, 2),
-    world(1795, b4, angularVelocity, 0), world(1796, b4, angularVelocity, 1), world(1797, b4, angularVelocity, 2),
+    copyW(1658, 1419), copyW(1659, 1626), copyW(1660, 1627), copyW(1661, 1628), arm(1662, b4, ownAngularVelocity, 0),
+    arm(1663, b4, ownAngularVelocity, 1), arm(1664, b4, ownAngularVelocity, 2),
+    arm(1783, b4, frameB, 0), arm(1784, b4, frameB, 1), arm(1785, b4, frameB, 2),
+    arm(1792, b4, shape, 0), arm(1793, b4, shape, 1), arm(1794, b4, shape, 2),
+    arm(1795, b4, angularVelocity, 0), arm(1796, b4, angularVelocity, 1), arm(1797, b4, angularVelocity, 2),
 
     // b5: the first row is b4's
     copyW(1822, 1620), copyW(1823, 1621), copyW(1824, 1622),
     copyW(1855, 1620), copyW(1856, 1621), copyW(1857, 1622), copyW(1858, 1825), copyW(1859, 1826),
-    copyW(1860, 1827), copyW(1861, 1828), copyW(1862, 1829), copyW(1863, 1830), world(1864, b5, ownAngularVelocity, 0),
-    world(1865, b5, ownAngularVelocity, 1), world(1866, b5, ownAngularVelocity, 2),
-    world(1985, b5, frameB, 0), world(1986, b5, frameB, 1), world(1987, b5, frameB, 2),
-    world(2003, b5, shape, 0), world(2004, b5, shape, 1), world(2005, b5, shape, 2),
+    copyW(1860, 1827), copyW(1861, 1828), copyW(1862, 1829), copyW(1863, 1830), arm(1864, b5, ownAngularVelocity, 0),
+    arm(1865, b5, ownAngularVelocity, 1), arm(1866, b5, ownAngularVelocity, 2),
+    arm(1985, b5, frameB, 0), arm(1986, b5, frameB, 1), arm(1987, b5, frameB, 2),
+    arm(2003, b5, shape, 0), arm(2004, b5, shape, 1), arm(2005, b5, shape, 2),
 
     // b6: frame_b's position (the load's frame_a), the load's middle row (b5's),
     // frame_a's orientation, the shape's position
-    world(2000, b6, frameB, 0), world(2001, b6, frameB, 1), world(2002, b6, frameB, 2),
+    arm(2000, b6, frameB, 0), arm(2001, b6, frameB, 1), arm(2002, b6, frameB, 2),
     copyW(2036, 1825), copyW(2037, 1826), copyW(2038, 1827),
     copyW(2064, 2033), copyW(2065, 2034), copyW(2066, 2035), copyW(2067, 1825), copyW(2068, 1826),
-    copyW(2069, 1827), copyW(2070, 2039), copyW(2071, 2040), copyW(2072, 2041), world(2073, b6, ownAngularVelocity, 0),
-    world(2074, b6, ownAngularVelocity, 1), world(2075, b6, ownAngularVelocity, 2),
-    world(2194, b6, shape, 0), world(2195, b6, shape, 1), world(2196, b6, shape, 2),
+    copyW(2069, 1827), copyW(2070, 2039), copyW(2071, 2040), copyW(2072, 2041), arm(2073, b6, ownAngularVelocity, 0),
+    arm(2074, b6, ownAngularVelocity, 1), arm(2075, b6, ownAngularVelocity, 2),
+    arm(2194, b6, shape, 0), arm(2195, b6, shape, 1), arm(2196, b6, shape, 2),
 
     // the load: frame_a's orientation, its centre of mass and frame_a in the
     // world, its angular velocity and acceleration, frame_a's acceleration
     copyW(2238, 2033), copyW(2239, 2034), copyW(2240, 2035), copyW(2241, 1825), copyW(2242, 1826),
-    copyW(2243, 1827), copyW(2244, 2039), copyW(2245, 2040), copyW(2246, 2041), world(2247, load, ownAngularVelocity, 0),
-    world(2248, load, ownAngularVelocity, 1), world(2249, load, ownAngularVelocity, 2),
-    world(2281, load, centreOfMass, 0), world(2282, load, centreOfMass, 1), world(2283, load, centreOfMass, 2),
-    world(2284, load, frameA, 0), world(2285, load, frameA, 1), world(2286, load, frameA, 2),
-    world(2287, load, angularVelocity, 0), world(2288, load, angularVelocity, 1),
-    world(2289, load, angularVelocity, 2),
-    world(2290, load, accelerationA, 0), world(2291, load, accelerationA, 1), world(2292, load, accelerationA, 2),
-    world(2304, load, angularAcceleration, 0), world(2305, load, angularAcceleration, 1),
-    world(2306, load, angularAcceleration, 2),
+    copyW(2243, 1827), copyW(2244, 2039), copyW(2245, 2040), copyW(2246, 2041), arm(2247, load, ownAngularVelocity, 0),
+    arm(2248, load, ownAngularVelocity, 1), arm(2249, load, ownAngularVelocity, 2),
+    arm(2281, load, centreOfMass, 0), arm(2282, load, centreOfMass, 1), arm(2283, load, centreOfMass, 2),
+    arm(2284, load, frameA, 0), arm(2285, load, frameA, 1), arm(2286, load, frameA, 2),
+    arm(2287, load, angularVelocity, 0), arm(2288, load, angularVelocity, 1),
+    arm(2289, load, angularVelocity, 2),
+    arm(2290, load, accelerationA, 0), arm(2291, load, accelerationA, 1), arm(2292, load, accelerationA, 2),
+    arm(2304, load, angularAcceleration, 0), arm(2305, load, angularAcceleration, 1),
+    arm(2306, load, angularAcceleration, 2),
     // the load's cylinder: where it starts, in the world
-    world(2409, load, frameA, 0), world(2410, load, frameA, 1), world(2411, load, frameA, 2),
+    arm(2409, load, frameA, 0), arm(2410, load, frameA, 1), arm(2411, load, frameA, 2),
 };
 // clang-format on
 
@@ -223,7 +221,7 @@ void levelThreeKinematics(const double *DP, const double *X, const double *F, do
       case Source::x: value = X[e.a]; break;
       case Source::f: value = F[e.a]; break;
       case Source::power: value = W[e.a] * X[e.b]; break;
-      case Source::world: value = p[e.a].v[e.b][e.c]; break;
+      case Source::arm: value = p[e.a].v[e.b][e.c]; break;
     }
     W[e.cell] = value;
   }

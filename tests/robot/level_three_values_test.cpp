@@ -503,7 +503,8 @@ TEST_F(UnwrittenCells, NoDescribedVariableAndNoLevelThreeResultReadsOne) {
 // The whole chain at demand 4 with NaN work arrays, at the start and at two
 // other states: every auxiliary is computed but the constants whose places
 // the model leaves open (they stay as they were; nothing reads them), and
-// every derivative.
+// every derivative. The list of open cells is what the model left unwritten
+// when this test was written: it guards against regressions only.
 struct CellRange {
   unsigned first, last;
 };
