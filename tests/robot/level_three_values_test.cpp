@@ -368,6 +368,25 @@ TEST_F(VelkoranValues, FramePositionsFollowTheArmsForwardKinematics) {
   }
 }
 
+// A level-3 read after new states takes the arm's motion at those states.
+TEST_F(VelkoranValues, FramePositionsFollowNewStates) {
+  initialise();
+  double x[36];
+  ASSERT_EQ(fmi().fmiGetContinuousStates(component, x, 36), fmiOK);
+  const double degrees[6] = {-120, 10, -30, 45, -60, 90};
+  const unsigned angle[6] = {0, 2, 3, 5, 7, 9};
+  double q[6];
+  for (int j = 0; j < 6; ++j) x[angle[j]] = q[j] = degrees[j] * degree;
+  ASSERT_EQ(fmi().fmiSetContinuousStates(component, x, 36), fmiOK);
+  const Chain chain = forwardKinematics(q);
+  for (int k : {3, 6})
+    for (int i = 0; i < 3; ++i) {
+      const std::string name =
+          "fullRobot.mechanics.b" + std::to_string(k) + ".frame_b.r_0[" + std::to_string(i + 1) + "]";
+      EXPECT_NEAR(described(name), chain.b[k].r[i], 1e-13) << name;
+    }
+}
+
 // Held at rest, the base carries the weight of b1 to b6 and the load: the
 // force at b0's frame_a holds it up, its torque balances the weights about
 // the world's origin.
