@@ -157,12 +157,12 @@ double armValue(const ArmMotion &m, const ArmEntry &e) {
 }
 
 // The arm's frames kept in W, from the last pass's motion: each body's
-// rotation (row-major) as far as it is not a plain copy of its parent's,
-// and b2's angular velocity about its own y and z.
-// Joint 2 turns b2 about x, so b2's first row is b1's; likewise b3's (about
-// x again), b4's middle row (about y), b5's first row (about x) and the
-// load's middle row (joint 6 turns about y), which level 3 copies. The load
-// is fixed to b6 and carries b6's orientation.
+// rotation (row-major) as far as it is not a plain copy of its parent's or a
+// joint's entry, and b2's angular velocity about its own y and z. Joint 2
+// turns b2 about x, so b2's first row is b1's; likewise b3's (about x
+// again), b4's middle row (about y), b5's first row (about x) and the load's
+// middle row (joint 6 turns about y): level 3 copies those. The load is
+// fixed to b6 and carries b6's orientation.
 struct FrameEntry {
   int cell;  // W
   int part;
