@@ -27,6 +27,9 @@ constexpr ConstantStore singleStores[] = {
     {708, 0.351}, {988, 0.441560867831378}, {1230, 0.65}, {1443, 0.442064474935501},
     {1647, 0.186}, {1849, 0.125},
     {913, 0}, {914, 0}, {915, 0},
+    // the frame positions that do not move: b0's frame_b above the origin,
+    // the height of b1's frame_b (joint 1 turns about y)
+    {680, 0}, {681, 0.351}, {682, 0}, {1169, 0.675},
     // fullRobot.mechanics.b6.r
     {1997, 0}, {1998, 0}, {1999, 0},
     // shape forms

@@ -156,11 +156,13 @@ double armValue(const ArmMotion &m, const ArmEntry &e) {
   return 0;
 }
 
-// The arm's frames kept in W, from the last pass's motion: the rows of the
-// load's rotation, which level 3 reads (the middle one is b5's, which the
-// load shares because joint 6 turns about that axis), and the entry of b2's
-// rotation and the two components of its angular velocity that the initial
-// equations set at the start.
+// The arm's frames kept in W, from the last pass's motion: each body's
+// rotation (row-major) as far as it is not a plain copy of its parent's or a
+// joint's entry, and b2's angular velocity about its own y and z. Joint 2
+// turns b2 about x, so b2's first row is b1's; likewise b3's (about x
+// again), b4's middle row (about y), b5's first row (about x) and the load's
+// middle row (joint 6 turns about y): level 3 copies those. The load is
+// fixed to b6 and carries b6's orientation.
 struct FrameEntry {
   int cell;  // W
   int part;
@@ -168,9 +170,21 @@ struct FrameEntry {
   int index;
 };
 const FrameEntry frameEntries[] = {
-    {2033, 6, false, 0}, {2034, 6, false, 1}, {2035, 6, false, 2}, {1825, 4, false, 3}, {1826, 4, false, 4},
-    {1827, 4, false, 5}, {2039, 6, false, 6}, {2040, 6, false, 7}, {2041, 6, false, 8}, {1208, 1, false, 6},
-    {1212, 1, true, 1},  {1213, 1, true, 2},
+    // b2: the rows that joint 2 turns, and the angular velocity about its own y and z
+    {1205, 1, false, 3}, {1207, 1, false, 5}, {1208, 1, false, 6}, {1210, 1, false, 8},
+    {1212, 1, true, 1}, {1213, 1, true, 2},
+    // b3
+    {1417, 2, false, 3}, {1418, 2, false, 4}, {1419, 2, false, 5}, {1420, 2, false, 6}, {1421, 2, false, 7},
+    {1422, 2, false, 8},
+    // b4
+    {1620, 3, false, 0}, {1621, 3, false, 1}, {1622, 3, false, 2}, {1626, 3, false, 6}, {1627, 3, false, 7},
+    {1628, 3, false, 8},
+    // b5
+    {1825, 4, false, 3}, {1826, 4, false, 4}, {1827, 4, false, 5}, {1828, 4, false, 6}, {1829, 4, false, 7},
+    {1830, 4, false, 8},
+    // the load (b6's frame_b)
+    {2033, 6, false, 0}, {2034, 6, false, 1}, {2035, 6, false, 2}, {2039, 6, false, 6}, {2040, 6, false, 7},
+    {2041, 6, false, 8},
 };
 
 ArmMotion lastMotion;

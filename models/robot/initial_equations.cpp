@@ -65,6 +65,7 @@ void levelTwoStart(const double *DP, const double *X, double *W) {
   W[135] = W[127];
   W[235] = std::cos(X[2]);
   W[238] = -std::sin(X[2]);
+  W[236] = -W[238];
   W[239] = W[235];
 }
 

@@ -4,7 +4,6 @@
 // last the pre-value bookkeeping and the release of the array temporaries.
 #include <cmath>
 
-#include "arm_dynamics.h"
 #include "messages.h"
 #include "robot_chain.h"
 
@@ -87,26 +86,6 @@ void endOfPath(double time, double *W, const double *DUSER) {
   } else if (terminateArmedPre == 0) {
     terminateArmed = 1;
   }
-}
-
-// The auxiliaries of level 3 that follow from the level-2 kinematics: copies
-// into other frames, rotated vectors and frame positions. The load's frame
-// origin comes from the arm's motion of the dynamics' last pass; the load
-// shares its middle rotation row with b5.
-void remainingKinematics(const double *DP, const double *X, const double *F, double *W) {
-  W[78] = F[11];
-  W[240] = X[11];
-  W[952] = W[127];
-  W[1240] = W[129];
-  W[19] = W[127] * W[106] + W[133] * W[108];
-  W[1156] = W[127] * DP[108] + W[133] * DP[110];
-  W[678] = W[94] - 0.351 * W[21];
-  for (int i = 0; i < 3; ++i) {
-    W[2000 + i] = lastArmMotion().part[armParts - 1].position[i];
-    W[2036 + i] = W[1825 + i];
-  }
-  W[2403] = 0.348155311911396 * W[2033] + 0.870388279778489 * W[1825] + 0.348155311911396 * W[2039];
-  W[2438] = W[2033] * W[2414] + W[2000] + 0.25 * W[1825] + 0.1 * W[2039];
 }
 
 // Power and current quantities of the drives. Rows 3 to 13 are the same on
@@ -237,7 +216,7 @@ void levelThreeEquations(DSBLOCK_PARAMS) {
       *computedLevel = 3;
       for (int axis : frictionModeOrder) frictionMode(axis, X, W, Z, IUSER);
       endOfPath(*time, W, DUSER);
-      remainingKinematics(DP, X, F, W);
+      levelThreeKinematics(DP, X, F, W);
       axisDifferences(DP, W);
     }
     levelThreeCompletion(DSBLOCK_ARGS);

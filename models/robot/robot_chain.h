@@ -122,6 +122,8 @@ void axis3Drive(DSBLOCK_PARAMS);
 void axis3FrictionSystem(DSBLOCK_PARAMS);
 void remainingDrives(DSBLOCK_PARAMS);             // axes 4 to 6, then axis 1's hall current
 void levelThreeEquations(DSBLOCK_PARAMS);
+// Level 3's auxiliaries that follow from the arm's motion (level_three_kinematics.cpp).
+void levelThreeKinematics(const double *DP, const double *X, const double *F, double *W);
 
 }  // namespace robot
 

@@ -39,6 +39,11 @@ class VelkoranValues : public ::testing::Test {
     return value;
   }
   double W(unsigned i) { return get(auxiliary(i)); }
+  double described(const std::string &name) {
+    const fmihost::ScalarVariable *v = fmu.description().find(name);
+    EXPECT_NE(v, nullptr) << name;
+    return v ? get(v->valueReference) : NAN;
+  }
   double X(unsigned i) { return get(state(i)); }
   void set(fmiValueReference vr, double value) { ASSERT_EQ(fmi().fmiSetReal(component, &vr, 1, &value), fmiOK); }
   // Runs the default path up to `stopTime`, in the middle of the motion.
@@ -249,6 +254,223 @@ TEST_F(VelkoranValues, LoadFrameAndShapeFollowTheArmsGeometry) {
   }
 }
 
+// ---- the arm's geometry, written out: a chain of rotations from the joint
+// angles, with the links of the public robot model --------------------------
+
+struct Frame {
+  double T[3][3];  // world-resolved vectors into the frame
+  double r[3];     // its origin in the world
+};
+
+// The rotation about x (axis 0) or y (axis 1) that maps vectors resolved in
+// the parent into the child.
+void turn(Frame &f, int axis, double q) {
+  const double c = std::cos(q), s = std::sin(q);
+  const double Rx[3][3] = {{1, 0, 0}, {0, c, s}, {0, -s, c}};
+  const double Ry[3][3] = {{c, 0, -s}, {0, 1, 0}, {s, 0, c}};
+  const double(&R)[3][3] = axis == 0 ? Rx : Ry;
+  double T[3][3] = {};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) T[i][j] += R[i][k] * f.T[k][j];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) f.T[i][j] = T[i][j];
+}
+
+// A vector resolved in the frame, resolved in the world.
+void resolved(const Frame &f, const double v[3], double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = f.T[0][i] * v[0] + f.T[1][i] * v[1] + f.T[2][i] * v[2];
+}
+
+// b0 to b6: each body's frame_a (after its joint) and frame_b.
+struct Chain {
+  Frame a[7], b[7];
+};
+
+Chain forwardKinematics(const double q[6]) {
+  const int axes[6] = {1, 0, 0, 1, 0, 1};  // joints 1 to 6: y, x, x, y, x, y
+  const double links[7][3] = {{0, 0.351, 0},      {0, 0.324, 0.3}, {0, 0.65, 0}, {0, 0.414, -0.155},
+                              {0, 0.186, 0},      {0, 0.125, 0},   {0, 0, 0}};
+  Chain c;
+  Frame f = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}};
+  for (int k = 0; k < 7; ++k) {
+    if (k > 0) turn(f, axes[k - 1], q[k - 1]);
+    c.a[k] = f;
+    double d[3];
+    resolved(f, links[k], d);
+    for (int i = 0; i < 3; ++i) f.r[i] += d[i];
+    c.b[k] = f;
+  }
+  return c;
+}
+
+constexpr double degree = 0.0174532925199433;
+const double shapeOffset[3] = {0.1, -0.2, 0.05};
+
+TEST_F(VelkoranValues, FramePositionsFollowTheArmsForwardKinematics) {
+  struct Pose {
+    bool held;  // start and end angles set to the pose; else the default start
+    double degrees[6];
+  };
+  const Pose poses[] = {
+      {false, {-60, 20, 90, 0, -110, 0}},  // the default path's start
+      {true, {30, -45, 60, 20, 70, -30}},
+      {true, {-120, 10, -30, 45, -60, 90}},
+  };
+  for (const Pose &pose : poses) {
+    SCOPED_TRACE(pose.degrees[0]);
+    TearDown();
+    SetUp();
+    if (pose.held) {
+      for (unsigned j = 0; j < 6; ++j) {
+        set(parameter(3 + j), pose.degrees[j]);
+        set(parameter(9 + j), pose.degrees[j]);
+      }
+      for (unsigned i = 0; i < 3; ++i) set(parameter(162 + i), shapeOffset[i]);  // b3.r_shape
+    }
+    initialise();
+    double q[6];
+    for (int j = 0; j < 6; ++j) q[j] = pose.degrees[j] * degree;
+    const Chain chain = forwardKinematics(q);
+    for (int k = 0; k < 7; ++k)
+      for (int i = 0; i < 3; ++i) {
+        const std::string name =
+            "fullRobot.mechanics.b" + std::to_string(k) + ".frame_b.r_0[" + std::to_string(i + 1) + "]";
+        EXPECT_NEAR(described(name), chain.b[k].r[i], 1e-13) << name;
+      }
+    // The load hangs at b6's frame_b.
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(described("fullRobot.mechanics.load.r_0[" + std::to_string(i + 1) + "]"), chain.b[6].r[i], 1e-13);
+
+    // b3's shape, moved off its frame_a by r_shape (set below for the held
+    // poses), in the world.
+    double shape[3];
+    resolved(chain.a[3], shapeOffset, shape);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(W(1590 + i), chain.a[3].r[i] + (pose.held ? shape[i] : 0), 1e-13);
+
+    // The load's cylinder: from frame_a towards the centre of mass, its width
+    // along the load's x axis made normal to that.
+    const double centre[3] = {0.1, 0.25, 0.1};
+    const double n = std::sqrt(0.1 * 0.1 + 0.25 * 0.25 + 0.1 * 0.1);
+    double length[3], width[3] = {1, 0, 0}, wn = 0;
+    for (int i = 0; i < 3; ++i) length[i] = centre[i] / n;
+    for (int i = 0; i < 3; ++i) width[i] -= length[0] * length[i];
+    for (double v : width) wn += v * v;
+    for (double &v : width) v /= std::sqrt(wn);
+    double lengthWorld[3], widthWorld[3];
+    resolved(chain.b[6], length, lengthWorld);
+    resolved(chain.b[6], width, widthWorld);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(W(2403 + i), lengthWorld[i], 1e-13);
+      EXPECT_NEAR(W(2406 + i), widthWorld[i], 1e-13);
+      EXPECT_NEAR(W(2409 + i), chain.b[6].r[i], 1e-13);
+    }
+  }
+}
+
+// A level-3 read after new states takes the arm's motion at those states.
+TEST_F(VelkoranValues, FramePositionsFollowNewStates) {
+  initialise();
+  double x[36];
+  ASSERT_EQ(fmi().fmiGetContinuousStates(component, x, 36), fmiOK);
+  const double degrees[6] = {-120, 10, -30, 45, -60, 90};
+  const unsigned angle[6] = {0, 2, 3, 5, 7, 9};
+  double q[6];
+  for (int j = 0; j < 6; ++j) x[angle[j]] = q[j] = degrees[j] * degree;
+  ASSERT_EQ(fmi().fmiSetContinuousStates(component, x, 36), fmiOK);
+  const Chain chain = forwardKinematics(q);
+  for (int k : {3, 6})
+    for (int i = 0; i < 3; ++i) {
+      const std::string name =
+          "fullRobot.mechanics.b" + std::to_string(k) + ".frame_b.r_0[" + std::to_string(i + 1) + "]";
+      EXPECT_NEAR(described(name), chain.b[k].r[i], 1e-13) << name;
+    }
+}
+
+// Held at rest, the base carries the weight of b1 to b6 and the load: the
+// force at b0's frame_a holds it up, its torque balances the weights about
+// the world's origin.
+TEST_F(VelkoranValues, TheBaseCarriesTheArmsWeight) {
+  const double degrees[6] = {30, -45, 60, 20, 70, -30};
+  for (unsigned j = 0; j < 6; ++j) {
+    set(parameter(3 + j), degrees[j]);
+    set(parameter(9 + j), degrees[j]);
+  }
+  initialise();
+  double q[6];
+  for (int j = 0; j < 6; ++j) q[j] = degrees[j] * degree;
+  const Chain chain = forwardKinematics(q);
+  // The parameter blocks of b1 to b6 begin with the centre of mass and the
+  // mass; the load's mass is fullRobot.p[0], its centre (0.1, 0.25, 0.1).
+  const unsigned blocks[6] = {89, 116, 143, 170, 197, 224};
+  const double g = get(parameter(1));
+  double mass = 0, moment[3] = {0, 0, 0};  // sum of m and of m times the centre
+  for (int k = 1; k <= 7; ++k) {
+    double centre[3], m;
+    if (k <= 6) {
+      const double local[3] = {get(parameter(blocks[k - 1])), get(parameter(blocks[k - 1] + 1)),
+                               get(parameter(blocks[k - 1] + 2))};
+      resolved(chain.a[k], local, centre);
+      for (int i = 0; i < 3; ++i) centre[i] += chain.a[k].r[i];
+      m = get(parameter(blocks[k - 1] + 3));
+    } else {
+      const double local[3] = {0.1, 0.25, 0.1};
+      resolved(chain.b[6], local, centre);
+      for (int i = 0; i < 3; ++i) centre[i] += chain.b[6].r[i];
+      m = get(parameter(0));
+    }
+    mass += m;
+    for (int i = 0; i < 3; ++i) moment[i] += m * centre[i];
+  }
+  const double weight = g * mass;
+  EXPECT_NEAR(W(20), -weight, 1e-9 * weight);  // b0's frame_b is pushed down
+  EXPECT_NEAR(W(22), 0, 1e-9 * weight);        // and its frame_a held up, without side force
+  EXPECT_NEAR(W(23), 0, 1e-9 * weight);
+  // About the origin: the weights -g m e_y at the centres, balanced.
+  EXPECT_NEAR(W(678), -g * moment[2], 1e-9 * weight);
+  EXPECT_NEAR(W(679), g * moment[0], 1e-9 * weight);
+}
+
+// The described drive quantities sit where the circuit's rows are, and the
+// acceleration references follow the path's acceleration, here in its first
+// phase.
+TEST_F(VelkoranValues, DescribedDriveQuantitiesAndAccelerationReferences) {
+  runTo(0.1);
+  ASSERT_LT(0.1, W(2563));  // the end of the acceleration phase
+  const unsigned axis1Rows[13] = {2609, 2634, 2649, 2657, 2673, 2678, 2693, 2698, 2704, 2709, 2715, 2722, 2727};
+  const unsigned axis4Rows[12] = {3156, 3168, 3176, 3192, 3197, 3212, 3217, 3223, 3228, 3234, 3241, 3246};
+  const char *const motorRows[11] = {"diff.i2",       "power.i2",      "Ra.LossPower",  "Rd2.LossPower",
+                                     "Rd1.LossPower", "Ri.LossPower",  "Rp1.LossPower", "Rp2.LossPower",
+                                     "Rd4.LossPower", "Rd3.LossPower", "ground.p.i"};
+  for (unsigned a = 0; a < 6; ++a) {
+    SCOPED_TRACE("axis " + std::to_string(a + 1));
+    const std::string axis = "fullRobot.axis" + std::to_string(a + 1) + ".";
+    // Axes 1 and 4 by the cells of their rows; the others lie in the same
+    // places of their blocks.
+    const bool elastic = a < 3;
+    const unsigned *rows = elastic ? axis1Rows : axis4Rows;
+    const int shift = int(blockOf[a]) - int(elastic ? blockOf[0] : blockOf[3]);
+    auto row = [&](unsigned r) { return W(unsigned(int(rows[r]) + shift)); };
+    unsigned r = 0;
+    if (elastic) {
+      EXPECT_EQ(described(axis + "gear.spring.lossPower"), row(r++));
+    }
+    EXPECT_EQ(described(axis + "gear.bearingFriction.lossPower"), row(r++));
+    for (const char *name : motorRows) EXPECT_EQ(described(axis + "motor." + name), row(r++)) << name;
+    // Losses of resistors and dampers are not negative.
+    EXPECT_GE(described(axis + "motor.Ra.LossPower"), 0);
+    EXPECT_GE(described(axis + "motor.Rd4.LossPower"), 0);
+    if (elastic) {
+      EXPECT_GE(described(axis + "gear.spring.lossPower"), 0);
+    }
+    // Accelerating along the path: sdd_max times the axis's path length.
+    const double sdd = described("fullRobot.pathPlanning.path.sdd");
+    EXPECT_EQ(sdd, W(2544));
+    EXPECT_EQ(described("fullRobot.controlBus.axisControlBus" + std::to_string(a + 1) + ".acceleration_ref"),
+              sdd * W(2533 + a));
+  }
+}
+
 // The whole chain through dsblock_ with every auxiliary and derivative
 // starting as NaN: a cell that nothing writes stays NaN, and so does every
 // result computed from one.
@@ -295,6 +517,64 @@ TEST_F(UnwrittenCells, NoDescribedVariableAndNoLevelThreeResultReadsOne) {
     results.push_back(3620 + 5 * a);  // acceleration reference
   }
   for (unsigned cell : results) EXPECT_TRUE(std::isfinite(W[cell])) << "W[" << cell << "]";
+}
+
+// The whole chain at demand 4 with NaN work arrays, at the start and at two
+// other states: every auxiliary is computed but the constants whose places
+// the model leaves open (they stay as they were; nothing reads them), and
+// every derivative. The list of open cells is what the model left unwritten
+// when this test was written: it guards against regressions only.
+struct CellRange {
+  unsigned first, last;
+};
+const CellRange unplacedConstants[] = {
+    {0, 2}, {4, 18}, {24, 27}, {34, 43}, {52, 61}, {67, 67}, {71, 72}, {74, 76}, {79, 93}, {96, 105},
+    {110, 110}, {112, 126}, {128, 128}, {130, 132}, {134, 134}, {136, 136}, {138, 179}, {181, 192}, {194, 203},
+    {208, 209}, {213, 213}, {217, 234}, {237, 237}, {241, 276}, {278, 281}, {283, 283}, {285, 287}, {289, 291},
+    {296, 296}, {300, 300}, {304, 326}, {328, 356}, {358, 358}, {361, 363}, {365, 367}, {379, 402}, {404, 431},
+    {433, 433}, {437, 439}, {441, 442}, {454, 476}, {478, 505}, {510, 512}, {514, 515}, {527, 550}, {552, 578},
+    {584, 585}, {587, 653}, {655, 677}, {683, 707}, {711, 732}, {734, 734}, {736, 736}, {738, 738}, {749, 760},
+    {813, 822}, {824, 824}, {829, 832}, {836, 878}, {880, 885}, {887, 912}, {916, 939}, {941, 951}, {953, 953},
+    {955, 957}, {959, 959}, {961, 961}, {963, 963}, {967, 987}, {991, 999}, {1001, 1001}, {1003, 1005},
+    {1007, 1007}, {1009, 1009}, {1011, 1011}, {1018, 1018}, {1029, 1040}, {1093, 1099}, {1101, 1101},
+    {1106, 1109}, {1113, 1150}, {1152, 1155}, {1160, 1167}, {1171, 1171}, {1173, 1173}, {1175, 1191},
+    {1193, 1201}, {1203, 1203}, {1216, 1229}, {1233, 1237}, {1239, 1239}, {1256, 1256}, {1267, 1269},
+    {1271, 1271}, {1327, 1327}, {1329, 1329}, {1334, 1337}, {1341, 1370}, {1372, 1372}, {1377, 1383},
+    {1390, 1404}, {1406, 1413}, {1415, 1415}, {1429, 1442}, {1446, 1448}, {1450, 1450}, {1467, 1467},
+    {1536, 1536}, {1538, 1538}, {1543, 1546}, {1550, 1578}, {1580, 1580}, {1585, 1589}, {1596, 1610},
+    {1612, 1619}, {1634, 1646}, {1650, 1652}, {1671, 1671}, {1740, 1740}, {1742, 1742}, {1747, 1750},
+    {1754, 1781}, {1787, 1791}, {1798, 1812}, {1814, 1821}, {1836, 1848}, {1852, 1854}, {1873, 1873},
+    {1942, 1942}, {1944, 1944}, {1949, 1952}, {1956, 1983}, {1995, 1996}, {2006, 2017}, {2021, 2023},
+    {2025, 2032}, {2045, 2063}, {2082, 2082}, {2151, 2151}, {2153, 2153}, {2158, 2161}, {2165, 2192},
+    {2198, 2211}, {2213, 2228}, {2230, 2237}, {2250, 2280}, {2293, 2296}, {2359, 2359}, {2361, 2361},
+    {2366, 2369}, {2373, 2401}, {2412, 2412}, {2415, 2436}, {2442, 2442}, {2598, 2598}, {2776, 2776},
+    {2954, 2954},
+};
+
+TEST_F(UnwrittenCells, EveryCellButTheUnplacedConstantsIsComputedAtDemandFour) {
+  int err = 0;
+  declare_(X, DP, nullptr, &err);
+  initwork_(DUSER, IUSER);
+  for (double &w : W) w = NAN;
+  for (double &f : F) f = NAN;
+  int computed = -1;
+  evaluate(0, 0, computed);
+  std::vector<bool> open(robot::auxiliaryCount, false);
+  for (const CellRange &r : unplacedConstants)
+    for (unsigned i = r.first; i <= r.last; ++i) open[i] = true;
+  for (int s = 0; s < 3; ++s) {
+    SCOPED_TRACE("state " + std::to_string(s));
+    // Other states: every joint turned and moving, every drive state moved.
+    if (s > 0)
+      for (unsigned i = 0; i < 36; ++i) X[i] += 0.05 * s * (int(i % 7) - 3);
+    computed = 0;
+    evaluate(4, 0.3 * s, computed);
+    for (unsigned i = 0; i < open.size(); ++i)
+      if (!open[i]) {
+        EXPECT_TRUE(std::isfinite(W[i])) << "W[" << i << "]";
+      }
+    for (double f : F) EXPECT_TRUE(std::isfinite(f));
+  }
 }
 
 }  // namespace
