@@ -1,7 +1,11 @@
-// Recursive inverse dynamics of the arm: outwards from the base for the
-// motion of each part, inwards from the load for what each part and the parts
-// beyond it need at its frame. The mass matrix and the bias follow from it
-// by unit accelerations.
+// The arm's dynamics. The frames (joint rotations, positions, angular
+// velocities and the velocity terms) follow from the states alone and are
+// computed once per evaluation. Recursive inverse dynamics over them gives
+// the motion of each part, outwards from the base, and what each part and
+// the parts beyond it need at its frame, inwards from the load; with zero
+// accelerations it gives the bias h. The mass matrix comes from the
+// composite inertias of the parts beyond each joint (no velocity or gravity
+// terms), one inward pass and one short column per joint.
 #include "arm_dynamics.h"
 
 #include <cmath>
@@ -12,6 +16,7 @@ namespace {
 struct Vec {
   double x[3];
   double operator[](int i) const { return x[i]; }
+  double &operator[](int i) { return x[i]; }
 };
 Vec operator+(const Vec &a, const Vec &b) { return {{a[0] + b[0], a[1] + b[1], a[2] + b[2]}}; }
 Vec operator*(double s, const Vec &a) { return {{s * a[0], s * a[1], s * a[2]}}; }
@@ -32,13 +37,29 @@ Vec transposeTimes(const double *M, const Vec &v) {
            M[2] * v[0] + M[5] * v[1] + M[8] * v[2]}};
 }
 
-// The rotation of a joint about a coordinate axis, mapping vectors resolved
-// in the parent's frame into the child's.
-void planarRotation(int axis, double angle, double R[9]) {
-  const double c = std::cos(angle), s = std::sin(angle);
-  const double rows[3][9] = {{1, 0, 0, 0, c, s, 0, -s, c}, {c, 0, -s, 0, 1, 0, s, 0, c}, {c, s, 0, -s, c, 0, 0, 0, 1}};
-  for (int i = 0; i < 9; ++i) R[i] = rows[axis][i];
-}
+// A joint's planar rotation about coordinate axis a by an angle of cosine c
+// and sine s. `into` maps vectors resolved in the parent's frame into the
+// child's, `back` the other way; the other two components are b = a + 1 and
+// d = a + 2 (mod 3).
+struct Rotation {
+  int a, b, d;
+  double c, s;
+  Vec into(const Vec &v) const {
+    Vec r;
+    r[a] = v[a];
+    r[b] = c * v[b] + s * v[d];
+    r[d] = -s * v[b] + c * v[d];
+    return r;
+  }
+  Vec back(const Vec &v) const {
+    Vec r;
+    r[a] = v[a];
+    r[b] = c * v[b] - s * v[d];
+    r[d] = s * v[b] + c * v[d];
+    return r;
+  }
+};
+Rotation rotationOf(int axis, double c, double s) { return {axis, (axis + 1) % 3, (axis + 2) % 3, c, s}; }
 
 // One part of the arm: the joint before it (none for the load), where its
 // frame sits in its parent's frame, and where its mass properties lie in W.
@@ -61,11 +82,97 @@ const Part parts[armParts] = {
 const double loadCentre[3] = {0.1, 0.25, 0.1};
 // r1 sits on the fixed base b0, at b0's frame_b, straight above the world's origin.
 const double baseFrame[3] = {0, 0.351, 0};
+const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 // Gravity: the bodies' gravity value times the world's direction.
 constexpr int gravityValue = 28, gravityDirection = 29;
 
 Vec translationOf(const double *W, const Part &p) {
   return p.translationCell >= 0 ? load3(&W[p.translationCell]) : load3(p.translation);
+}
+Vec centreOf(const double *W, const Part &p) { return p.centre >= 0 ? load3(&W[p.centre]) : load3(loadCentre); }
+Rotation jointRotation(const ArmFrames &f, int k) { return rotationOf(parts[k].axis, f.cosine[k], f.sine[k]); }
+
+// Generalised forces from joint torques: the coordinate joint 2 + 3 takes
+// tau3, joint 2 with it held takes tau2 - tau3.
+void generalisedForces(const double tau[armJoints], double Q[armJoints]) {
+  for (int j = 0; j < armJoints; ++j) Q[j] = tau[j];
+  Q[1] = tau[1] - tau[2];
+}
+
+// A rigid body's mass, first moment m c and inertia about its frame origin,
+// resolved in its frame.
+struct Inertia {
+  double m;
+  Vec h;
+  double I[9];
+};
+
+// A part alone, from its inertia about its centre of mass.
+Inertia ownInertia(const double *W, const Part &p) {
+  Inertia b;
+  b.m = W[p.mass];
+  const Vec c = centreOf(W, p);
+  b.h = b.m * c;
+  const double cc = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) b.I[3 * i + j] = W[p.inertia + 3 * i + j] + b.m * ((i == j ? cc : 0) - c[i] * c[j]);
+  return b;
+}
+
+// Adds a child's inertia, given in the child's frame, to its parent's; the
+// child's frame sits at r in the parent's frame, turned by `turn` (null: not
+// turned).
+void addChild(Inertia &parent, const Inertia &child, const Rotation *turn, const Vec &r) {
+  Vec h = child.h;
+  double I[9];
+  for (int i = 0; i < 9; ++i) I[i] = child.I[i];
+  if (turn) {
+    // I' = R^T I R: first the columns, then the rows turned back.
+    double B[9];
+    for (int j = 0; j < 3; ++j) {
+      const Vec col = turn->back({{I[j], I[3 + j], I[6 + j]}});
+      for (int i = 0; i < 3; ++i) B[3 * i + j] = col[i];
+    }
+    for (int i = 0; i < 3; ++i) store3(turn->back(load3(&B[3 * i])), &I[3 * i]);
+    h = turn->back(h);
+  }
+  // About the parent's origin: I + m (|r|^2 E - r r^T) + 2 (r.h) E - r h^T - h r^T.
+  const double m = child.m, rr = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+  const double rh = r[0] * h[0] + r[1] * h[1] + r[2] * h[2];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      parent.I[3 * i + j] += I[3 * i + j] + m * ((i == j ? rr : 0) - r[i] * r[j]) + (i == j ? 2 * rh : 0) -
+                             r[i] * h[j] - h[i] * r[j];
+  parent.h = parent.h + h + m * r;
+  parent.m += m;
+}
+
+// The joint-space mass matrix (row-major): column j is what every joint
+// needs when joint j alone accelerates by one unit from rest.
+void jointMassMatrix(const double *W, const ArmFrames &f, double M[armJoints * armJoints]) {
+  Inertia composite[armParts];
+  for (int k = armParts - 1; k >= 0; --k) {
+    composite[k] = ownInertia(W, parts[k]);
+    if (k + 1 < armParts) {
+      const Rotation turn = parts[k + 1].axis >= 0 ? jointRotation(f, k + 1) : Rotation{};
+      addChild(composite[k], composite[k + 1], parts[k + 1].axis >= 0 ? &turn : nullptr,
+               translationOf(W, parts[k + 1]));
+    }
+  }
+  for (int j = 0; j < armJoints; ++j) {
+    const int a = parts[j].axis;
+    Vec n{};
+    n[a] = 1;
+    Vec force = cross(n, composite[j].h);
+    Vec torque{{composite[j].I[a], composite[j].I[3 + a], composite[j].I[6 + a]}};
+    M[j * armJoints + j] = torque[a];
+    for (int i = j - 1; i >= 0; --i) {
+      const Rotation turn = jointRotation(f, i + 1);
+      force = turn.back(force);
+      torque = turn.back(torque) + cross(translationOf(W, parts[i + 1]), force);
+      M[i * armJoints + j] = M[j * armJoints + i] = torque[parts[i].axis];
+    }
+  }
 }
 
 }  // namespace
@@ -79,93 +186,126 @@ void jointAccelerations(const double generalised[armJoints], double joint[armJoi
   joint[2] = generalised[2] - generalised[1];
 }
 
-void armInverseDynamics(const double *W, const ArmState &s, const double qdd[armJoints], bool gravityOn, ArmMotion &m) {
-  // Outwards. The base is at rest; gravity enters as an upward acceleration
-  // of the base.
-  const Vec g = W[gravityValue] * load3(&W[gravityDirection]);
-  Vec w{}, z{}, a = gravityOn ? -1.0 * g : Vec{};
-  Vec aWorld{}, position = load3(baseFrame);
-  double T[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+void armFrames(const double *W, const ArmState &s, ArmFrames &f) {
+  Vec w{}, position = load3(baseFrame);
+  double T[9];
+  for (int i = 0; i < 9; ++i) T[i] = identity[i];
   for (int k = 0; k < armParts; ++k) {
     const Part &p = parts[k];
     const Vec r = translationOf(W, p);
-    a = a + cross(z, r) + cross(w, cross(w, r));
-    aWorld = aWorld + transposeTimes(T, cross(z, r) + cross(w, cross(w, r)));
+    store3(cross(w, cross(w, r)), f.originCentripetal[k]);
     position = position + transposeTimes(T, r);
+    Vec coriolis{};
     if (p.axis >= 0) {
-      double R[9];
-      planarRotation(p.axis, s.q[k], R);
+      f.cosine[k] = std::cos(s.q[k]);
+      f.sine[k] = std::sin(s.q[k]);
+      const Rotation R = jointRotation(f, k);
       Vec n{};
-      n.x[p.axis] = 1;
-      const Vec turned = times(R, w);
+      n[p.axis] = 1;
+      const Vec turned = R.into(w);
       w = turned + s.qd[k] * n;
-      z = times(R, z) + qdd[k] * n + cross(turned, s.qd[k] * n);
-      a = times(R, a);
-      double TNext[9];
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-          TNext[3 * i + j] = R[3 * i] * T[j] + R[3 * i + 1] * T[3 + j] + R[3 * i + 2] * T[6 + j];
-      for (int i = 0; i < 9; ++i) T[i] = TNext[i];
+      coriolis = cross(turned, s.qd[k] * n);
+      for (int j = 0; j < 3; ++j) {
+        const Vec column = R.into({{T[j], T[3 + j], T[6 + j]}});
+        for (int i = 0; i < 3; ++i) T[3 * i + j] = column[i];
+      }
     }
+    for (int i = 0; i < 9; ++i) f.T[k][i] = T[i];
+    store3(position, f.position[k]);
+    store3(w, f.w[k]);
+    store3(coriolis, f.coriolis[k]);
+    const Vec c = centreOf(W, p);
+    store3(cross(w, cross(w, c)), f.centreCentripetal[k]);
+    store3(cross(w, times(&W[p.inertia], w)), f.gyroscopic[k]);
+  }
+}
+
+void armInverseDynamics(const double *W, const ArmFrames &f, const double qdd[armJoints], bool gravityOn,
+                        ArmMotion &m) {
+  // Outwards. The base is at rest; gravity enters as an upward acceleration
+  // of the base.
+  const Vec g = W[gravityValue] * load3(&W[gravityDirection]);
+  Vec z{}, a = gravityOn ? -1.0 * g : Vec{}, aWorld{};
+  const double *parentT = identity;
+  for (int k = 0; k < armParts; ++k) {
+    const Part &p = parts[k];
+    const Vec r = translationOf(W, p);
+    const Vec zr = cross(z, r), centripetal = load3(f.originCentripetal[k]);
+    a = a + zr + centripetal;
+    aWorld = aWorld + transposeTimes(parentT, zr + centripetal);
+    if (p.axis >= 0) {
+      const Rotation R = jointRotation(f, k);
+      Vec n{};
+      n[p.axis] = 1;
+      z = R.into(z) + qdd[k] * n + load3(f.coriolis[k]);
+      a = R.into(a);
+    }
+    parentT = f.T[k];
     PartMotion &pm = m.part[k];
-    for (int i = 0; i < 9; ++i) pm.T[i] = T[i];
+    for (int i = 0; i < 9; ++i) pm.T[i] = f.T[k][i];
+    const Vec w = load3(f.w[k]);
     store3(w, pm.w);
     store3(z, pm.z);
     store3(a, pm.a);
     store3(aWorld, pm.originWorld);
-    store3(position, pm.position);
-    const Vec c = p.centre >= 0 ? load3(&W[p.centre]) : load3(loadCentre);
-    const double *I = &W[p.inertia];
-    const Vec f = W[p.mass] * (a + cross(z, c) + cross(w, cross(w, c)));
-    const Vec t = times(I, z) + cross(w, times(I, w)) + cross(c, f);
-    store3(f, pm.ownForce);
-    store3(t, pm.ownTorque);
+    for (int i = 0; i < 3; ++i) pm.position[i] = f.position[k][i];
+    const Vec c = centreOf(W, p);
+    const Vec force = W[p.mass] * (a + cross(z, c) + load3(f.centreCentripetal[k]));
+    const Vec torque = times(&W[p.inertia], z) + load3(f.gyroscopic[k]) + cross(c, force);
+    store3(force, pm.ownForce);
+    store3(torque, pm.ownTorque);
   }
 
   // Inwards: each part carries itself and everything beyond its child's
   // frame, turned back into its own frame.
-  Vec f{}, t{};
+  Vec force{}, torque{};
   for (int k = armParts - 1; k >= 0; --k) {
     PartMotion &pm = m.part[k];
-    f = load3(pm.ownForce) + f;
-    t = load3(pm.ownTorque) + t;
-    store3(f, pm.carriedForce);
-    store3(t, pm.carriedTorque);
+    force = load3(pm.ownForce) + force;
+    torque = load3(pm.ownTorque) + torque;
+    store3(force, pm.carriedForce);
+    store3(torque, pm.carriedTorque);
     const Part &p = parts[k];
-    if (p.axis >= 0) m.jointTorque[k] = t[p.axis];
     // Into the parent's frame, about the parent's origin.
-    const Vec r = translationOf(W, p);
     if (p.axis >= 0) {
-      double R[9];
-      planarRotation(p.axis, s.q[k], R);
-      f = transposeTimes(R, f);
-      t = transposeTimes(R, t);
+      m.jointTorque[k] = torque[p.axis];
+      const Rotation R = jointRotation(f, k);
+      force = R.back(force);
+      torque = R.back(torque);
     }
-    t = t + cross(r, f);
+    torque = torque + cross(translationOf(W, p), force);
+  }
+}
+
+void armInverseDynamics(const double *W, const ArmState &s, const double qdd[armJoints], bool gravityOn,
+                        ArmMotion &m) {
+  ArmFrames f;
+  armFrames(W, s, f);
+  armInverseDynamics(W, f, qdd, gravityOn, m);
+}
+
+void armCoefficients(const double *W, const ArmFrames &f, double M[armJoints * armJoints], double h[armJoints]) {
+  ArmMotion bias;
+  const double none[armJoints] = {0, 0, 0, 0, 0, 0};
+  armInverseDynamics(W, f, none, true, bias);
+  generalisedForces(bias.jointTorque, h);
+  // M = J^T Mj J with the generalised coordinates' Jacobian J: joint 3 is
+  // the third coordinate less the second.
+  double Mj[armJoints * armJoints], column[armJoints];
+  jointMassMatrix(W, f, Mj);
+  for (int row = 0; row < armJoints; ++row) Mj[row * armJoints + 1] -= Mj[row * armJoints + 2];
+  for (int col = 0; col < armJoints; ++col) {
+    for (int row = 0; row < armJoints; ++row) column[row] = Mj[row * armJoints + col];
+    double Q[armJoints];
+    generalisedForces(column, Q);
+    for (int row = 0; row < armJoints; ++row) M[row * armJoints + col] = Q[row];
   }
 }
 
 void armCoefficients(const double *W, const ArmState &s, double M[armJoints * armJoints], double h[armJoints]) {
-  ArmMotion m;
-  // Generalised forces from the joint torques: the coordinate joint 2 + 3
-  // takes tau3, joint 2 with it held takes tau2 - tau3.
-  auto generalisedForces = [&m](double Q[armJoints]) {
-    for (int j = 0; j < armJoints; ++j) Q[j] = m.jointTorque[j];
-    Q[1] = m.jointTorque[1] - m.jointTorque[2];
-  };
-  const double none[armJoints] = {0, 0, 0, 0, 0, 0};
-  armInverseDynamics(W, s, none, true, m);
-  generalisedForces(h);
-  ArmState still = s;
-  for (double &v : still.qd) v = 0;
-  for (int col = 0; col < armJoints; ++col) {
-    double unit[armJoints] = {0, 0, 0, 0, 0, 0}, qdd[armJoints], Q[armJoints];
-    unit[col] = 1;
-    jointAccelerations(unit, qdd);
-    armInverseDynamics(W, still, qdd, false, m);
-    generalisedForces(Q);
-    for (int row = 0; row < armJoints; ++row) M[row * armJoints + col] = Q[row];
-  }
+  ArmFrames f;
+  armFrames(W, s, f);
+  armCoefficients(W, f, M, h);
 }
 
 }  // namespace robot

@@ -252,10 +252,11 @@ void linearPart(const Run &r, const FrictionBranch branch[3], const double *M, c
 void realPart(MixedSystemRun &run) {
   Run &r = runOf(run);
   double *W = r.W, *F = r.F;
-  const ArmState s = armStateOf(r.X);
+  ArmFrames frames;
+  armFrames(W, armStateOf(r.X), frames);
   double *M = &equationTemporaries[massMatrixTemporaries];
   double *h = &equationTemporaries[biasTemporaries];
-  armCoefficients(W, s, M, h);
+  armCoefficients(W, frames, M, h);
   FrictionBranch branch[3];
   for (int a = 0; a < 3; ++a) branch[a] = branchOf(coupledAxes[a], W);
   linearPart(r, branch, M, h);
@@ -287,7 +288,7 @@ void realPart(MixedSystemRun &run) {
 
   double qdd[n];
   jointAccelerations(generalised, qdd);
-  armInverseDynamics(W, s, qdd, true, lastMotion);
+  armInverseDynamics(W, frames, qdd, true, lastMotion);
   for (const ArmEntry &e : armEntries) W[e.cell] = armValue(lastMotion, e);
 }
 
