@@ -39,27 +39,25 @@ Vec transposeTimes(const double *M, const Vec &v) {
 
 // A joint's planar rotation about coordinate axis a by an angle of cosine c
 // and sine s. `into` maps vectors resolved in the parent's frame into the
-// child's, `back` the other way; the other two components are b = a + 1 and
-// d = a + 2 (mod 3).
+// child's, `back` the other way.
 struct Rotation {
-  int a, b, d;
+  int a;
   double c, s;
   Vec into(const Vec &v) const {
-    Vec r;
-    r[a] = v[a];
-    r[b] = c * v[b] + s * v[d];
-    r[d] = -s * v[b] + c * v[d];
-    return r;
+    switch (a) {
+      case 0: return {{v[0], c * v[1] + s * v[2], -s * v[1] + c * v[2]}};
+      case 1: return {{-s * v[2] + c * v[0], v[1], c * v[2] + s * v[0]}};
+      default: return {{c * v[0] + s * v[1], -s * v[0] + c * v[1], v[2]}};
+    }
   }
   Vec back(const Vec &v) const {
-    Vec r;
-    r[a] = v[a];
-    r[b] = c * v[b] - s * v[d];
-    r[d] = s * v[b] + c * v[d];
-    return r;
+    switch (a) {
+      case 0: return {{v[0], c * v[1] - s * v[2], s * v[1] + c * v[2]}};
+      case 1: return {{s * v[2] + c * v[0], v[1], c * v[2] - s * v[0]}};
+      default: return {{c * v[0] - s * v[1], s * v[0] + c * v[1], v[2]}};
+    }
   }
 };
-Rotation rotationOf(int axis, double c, double s) { return {axis, (axis + 1) % 3, (axis + 2) % 3, c, s}; }
 
 // One part of the arm: the joint before it (none for the load), where its
 // frame sits in its parent's frame, and where its mass properties lie in W.
@@ -90,7 +88,7 @@ Vec translationOf(const double *W, const Part &p) {
   return p.translationCell >= 0 ? load3(&W[p.translationCell]) : load3(p.translation);
 }
 Vec centreOf(const double *W, const Part &p) { return p.centre >= 0 ? load3(&W[p.centre]) : load3(loadCentre); }
-Rotation jointRotation(const ArmFrames &f, int k) { return rotationOf(parts[k].axis, f.cosine[k], f.sine[k]); }
+Rotation jointRotation(const ArmFrames &f, int k) { return {parts[k].axis, f.cosine[k], f.sine[k]}; }
 
 // Generalised forces from joint torques: the coordinate joint 2 + 3 takes
 // tau3, joint 2 with it held takes tau2 - tau3.
@@ -107,44 +105,47 @@ struct Inertia {
   double I[9];
 };
 
-// A part alone, from its inertia about its centre of mass.
+// A part alone, from its inertia about its centre of mass c:
+// I + m (|c|^2 E - c c^T).
 Inertia ownInertia(const double *W, const Part &p) {
   Inertia b;
   b.m = W[p.mass];
   const Vec c = centreOf(W, p);
   b.h = b.m * c;
-  const double cc = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) b.I[3 * i + j] = W[p.inertia + 3 * i + j] + b.m * ((i == j ? cc : 0) - c[i] * c[j]);
+    for (int j = 0; j < 3; ++j) b.I[3 * i + j] = W[p.inertia + 3 * i + j] - b.h[i] * c[j];
+  const double diagonal = b.h[0] * c[0] + b.h[1] * c[1] + b.h[2] * c[2];
+  for (int i = 0; i < 9; i += 4) b.I[i] += diagonal;
   return b;
 }
 
 // Adds a child's inertia, given in the child's frame, to its parent's; the
 // child's frame sits at r in the parent's frame, turned by `turn` (null: not
-// turned).
+// turned). About the parent's origin the child's inertia I gains
+// m (|r|^2 E - r r^T) + 2 (r.h) E - r h^T - h r^T, that is
+// (r.u + r.h) E - u r^T - r h^T with u = m r + h.
 void addChild(Inertia &parent, const Inertia &child, const Rotation *turn, const Vec &r) {
   Vec h = child.h;
   double I[9];
-  for (int i = 0; i < 9; ++i) I[i] = child.I[i];
   if (turn) {
-    // I' = R^T I R: first the columns, then the rows turned back.
+    // R^T I R: the columns turned back, then the rows.
     double B[9];
     for (int j = 0; j < 3; ++j) {
-      const Vec col = turn->back({{I[j], I[3 + j], I[6 + j]}});
-      for (int i = 0; i < 3; ++i) B[3 * i + j] = col[i];
+      const Vec col = turn->back({{child.I[j], child.I[3 + j], child.I[6 + j]}});
+      B[j] = col[0], B[3 + j] = col[1], B[6 + j] = col[2];
     }
     for (int i = 0; i < 3; ++i) store3(turn->back(load3(&B[3 * i])), &I[3 * i]);
     h = turn->back(h);
+  } else {
+    for (int i = 0; i < 9; ++i) I[i] = child.I[i];
   }
-  // About the parent's origin: I + m (|r|^2 E - r r^T) + 2 (r.h) E - r h^T - h r^T.
-  const double m = child.m, rr = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
-  const double rh = r[0] * h[0] + r[1] * h[1] + r[2] * h[2];
+  const Vec u = child.m * r + h;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      parent.I[3 * i + j] += I[3 * i + j] + m * ((i == j ? rr : 0) - r[i] * r[j]) + (i == j ? 2 * rh : 0) -
-                             r[i] * h[j] - h[i] * r[j];
-  parent.h = parent.h + h + m * r;
-  parent.m += m;
+    for (int j = 0; j < 3; ++j) parent.I[3 * i + j] += I[3 * i + j] - u[i] * r[j] - r[i] * h[j];
+  const double diagonal = r[0] * (u[0] + h[0]) + r[1] * (u[1] + h[1]) + r[2] * (u[2] + h[2]);
+  for (int i = 0; i < 9; i += 4) parent.I[i] += diagonal;
+  parent.h = parent.h + u;
+  parent.m += child.m;
 }
 
 // The joint-space mass matrix (row-major): column j is what every joint
@@ -155,8 +156,7 @@ void jointMassMatrix(const double *W, const ArmFrames &f, double M[armJoints * a
     composite[k] = ownInertia(W, parts[k]);
     if (k + 1 < armParts) {
       const Rotation turn = parts[k + 1].axis >= 0 ? jointRotation(f, k + 1) : Rotation{};
-      addChild(composite[k], composite[k + 1], parts[k + 1].axis >= 0 ? &turn : nullptr,
-               translationOf(W, parts[k + 1]));
+      addChild(composite[k], composite[k + 1], parts[k + 1].axis >= 0 ? &turn : nullptr, load3(f.r[k + 1]));
     }
   }
   for (int j = 0; j < armJoints; ++j) {
@@ -169,9 +169,66 @@ void jointMassMatrix(const double *W, const ArmFrames &f, double M[armJoints * a
     for (int i = j - 1; i >= 0; --i) {
       const Rotation turn = jointRotation(f, i + 1);
       force = turn.back(force);
-      torque = turn.back(torque) + cross(translationOf(W, parts[i + 1]), force);
+      torque = turn.back(torque) + cross(load3(f.r[i + 1]), force);
       M[i * armJoints + j] = M[j * armJoints + i] = torque[parts[i].axis];
     }
+  }
+}
+
+// Recursive inverse dynamics over the frames. Outwards: each part's angular
+// acceleration z and the acceleration a of its frame origin; the base is at
+// rest and gravity enters as an upward acceleration of the base. Inwards:
+// each part carries itself and everything beyond its child's frame, turned
+// back into its own frame. With `record` the whole motion goes into *m.
+template <bool record>
+void inverseDynamics(const double *W, const ArmFrames &f, const double qdd[armJoints], bool gravityOn, ArmMotion *m,
+                     double jointTorque[armJoints]) {
+  const Vec g = W[gravityValue] * load3(&W[gravityDirection]);
+  Vec z{}, a = gravityOn ? -1.0 * g : Vec{}, aWorld{};
+  Vec ownForce[armParts], ownTorque[armParts];
+  for (int k = 0; k < armParts; ++k) {
+    const Part &p = parts[k];
+    const Vec zr = cross(z, load3(f.r[k])), centripetal = load3(f.originCentripetal[k]);
+    a = a + zr + centripetal;
+    if (record) aWorld = aWorld + transposeTimes(k > 0 ? f.T[k - 1] : identity, zr + centripetal);
+    if (p.axis >= 0) {
+      const Rotation R = jointRotation(f, k);
+      Vec turned = R.into(z);
+      turned[p.axis] += qdd[k];
+      z = turned + load3(f.coriolis[k]);
+      a = R.into(a);
+    }
+    const Vec c = centreOf(W, p);
+    ownForce[k] = W[p.mass] * (a + cross(z, c) + load3(f.centreCentripetal[k]));
+    ownTorque[k] = times(&W[p.inertia], z) + load3(f.gyroscopic[k]) + cross(c, ownForce[k]);
+    if (record) {
+      PartMotion &pm = m->part[k];
+      for (int i = 0; i < 9; ++i) pm.T[i] = f.T[k][i];
+      for (int i = 0; i < 3; ++i) pm.w[i] = f.w[k][i], pm.position[i] = f.position[k][i];
+      store3(z, pm.z);
+      store3(a, pm.a);
+      store3(aWorld, pm.originWorld);
+      store3(ownForce[k], pm.ownForce);
+      store3(ownTorque[k], pm.ownTorque);
+    }
+  }
+  Vec force{}, torque{};
+  for (int k = armParts - 1; k >= 0; --k) {
+    force = ownForce[k] + force;
+    torque = ownTorque[k] + torque;
+    if (record) {
+      store3(force, m->part[k].carriedForce);
+      store3(torque, m->part[k].carriedTorque);
+    }
+    // Into the parent's frame, about the parent's origin.
+    const Part &p = parts[k];
+    if (p.axis >= 0) {
+      jointTorque[k] = torque[p.axis];
+      const Rotation R = jointRotation(f, k);
+      force = R.back(force);
+      torque = R.back(torque);
+    }
+    torque = torque + cross(load3(f.r[k]), force);
   }
 }
 
@@ -193,6 +250,7 @@ void armFrames(const double *W, const ArmState &s, ArmFrames &f) {
   for (int k = 0; k < armParts; ++k) {
     const Part &p = parts[k];
     const Vec r = translationOf(W, p);
+    store3(r, f.r[k]);
     store3(cross(w, cross(w, r)), f.originCentripetal[k]);
     position = position + transposeTimes(T, r);
     Vec coriolis{};
@@ -222,59 +280,7 @@ void armFrames(const double *W, const ArmState &s, ArmFrames &f) {
 
 void armInverseDynamics(const double *W, const ArmFrames &f, const double qdd[armJoints], bool gravityOn,
                         ArmMotion &m) {
-  // Outwards. The base is at rest; gravity enters as an upward acceleration
-  // of the base.
-  const Vec g = W[gravityValue] * load3(&W[gravityDirection]);
-  Vec z{}, a = gravityOn ? -1.0 * g : Vec{}, aWorld{};
-  const double *parentT = identity;
-  for (int k = 0; k < armParts; ++k) {
-    const Part &p = parts[k];
-    const Vec r = translationOf(W, p);
-    const Vec zr = cross(z, r), centripetal = load3(f.originCentripetal[k]);
-    a = a + zr + centripetal;
-    aWorld = aWorld + transposeTimes(parentT, zr + centripetal);
-    if (p.axis >= 0) {
-      const Rotation R = jointRotation(f, k);
-      Vec n{};
-      n[p.axis] = 1;
-      z = R.into(z) + qdd[k] * n + load3(f.coriolis[k]);
-      a = R.into(a);
-    }
-    parentT = f.T[k];
-    PartMotion &pm = m.part[k];
-    for (int i = 0; i < 9; ++i) pm.T[i] = f.T[k][i];
-    const Vec w = load3(f.w[k]);
-    store3(w, pm.w);
-    store3(z, pm.z);
-    store3(a, pm.a);
-    store3(aWorld, pm.originWorld);
-    for (int i = 0; i < 3; ++i) pm.position[i] = f.position[k][i];
-    const Vec c = centreOf(W, p);
-    const Vec force = W[p.mass] * (a + cross(z, c) + load3(f.centreCentripetal[k]));
-    const Vec torque = times(&W[p.inertia], z) + load3(f.gyroscopic[k]) + cross(c, force);
-    store3(force, pm.ownForce);
-    store3(torque, pm.ownTorque);
-  }
-
-  // Inwards: each part carries itself and everything beyond its child's
-  // frame, turned back into its own frame.
-  Vec force{}, torque{};
-  for (int k = armParts - 1; k >= 0; --k) {
-    PartMotion &pm = m.part[k];
-    force = load3(pm.ownForce) + force;
-    torque = load3(pm.ownTorque) + torque;
-    store3(force, pm.carriedForce);
-    store3(torque, pm.carriedTorque);
-    const Part &p = parts[k];
-    // Into the parent's frame, about the parent's origin.
-    if (p.axis >= 0) {
-      m.jointTorque[k] = torque[p.axis];
-      const Rotation R = jointRotation(f, k);
-      force = R.back(force);
-      torque = R.back(torque);
-    }
-    torque = torque + cross(translationOf(W, p), force);
-  }
+  inverseDynamics<true>(W, f, qdd, gravityOn, &m, m.jointTorque);
 }
 
 void armInverseDynamics(const double *W, const ArmState &s, const double qdd[armJoints], bool gravityOn,
@@ -285,10 +291,10 @@ void armInverseDynamics(const double *W, const ArmState &s, const double qdd[arm
 }
 
 void armCoefficients(const double *W, const ArmFrames &f, double M[armJoints * armJoints], double h[armJoints]) {
-  ArmMotion bias;
   const double none[armJoints] = {0, 0, 0, 0, 0, 0};
-  armInverseDynamics(W, f, none, true, bias);
-  generalisedForces(bias.jointTorque, h);
+  double bias[armJoints];
+  inverseDynamics<false>(W, f, none, true, nullptr, bias);
+  generalisedForces(bias, h);
   // M = J^T Mj J with the generalised coordinates' Jacobian J: joint 3 is
   // the third coordinate less the second.
   double Mj[armJoints * armJoints], column[armJoints];

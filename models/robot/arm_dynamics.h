@@ -27,6 +27,7 @@ void jointAccelerations(const double generalised[armJoints], double joint[armJoi
 // its angular velocity, and the velocity terms of the accelerations.
 struct ArmFrames {
   double cosine[armJoints], sine[armJoints];
+  double r[armParts][3];  // the frame's origin in its parent's frame
   double T[armParts][9];  // world-resolved vectors into the part's frame (row-major)
   double position[armParts][3];
   double w[armParts][3];                 // angular velocity
