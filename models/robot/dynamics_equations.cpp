@@ -88,7 +88,7 @@ struct ArmEntry {
   int component;  // 0 .. 2, and 3 .. 5 for the torque of ownLoad and carried
 };
 // clang-format off
-const ArmEntry armEntries[116] = {
+constexpr ArmEntry armEntries[116] = {
     // angular accelerations (b2's and b3's first components are unknowns)
     {1325, 1, angularAcceleration, 1}, {1326, 1, angularAcceleration, 2},
     {1534, 2, angularAcceleration, 1}, {1535, 2, angularAcceleration, 2},
@@ -136,24 +136,42 @@ const ArmEntry armEntries[116] = {
 };
 // clang-format on
 
-double armValue(const ArmMotion &m, const ArmEntry &e) {
-  const PartMotion &p = m.part[e.part];
-  const int c = e.component;
+// Where an entry's value lies in an ArmMotion, and whether it is negated:
+// found once, so that the copy after each pass is a plain read.
+struct ArmSource {
+  int part;
+  double (PartMotion::*field)[3];
+  int component;
+  bool negated;
+};
+constexpr ArmSource armSourceOf(const ArmEntry &e) {
+  const bool torque = e.component >= 3;
+  double (PartMotion::*field)[3] = &PartMotion::w;
   switch (e.quantity) {
-    case angularAcceleration:
-      return p.z[c];
-    case originAcceleration:
-      return p.originWorld[c];
-    case ownLoad: {
-      const double v = c < 3 ? p.ownForce[c] : p.ownTorque[c - 3];
-      return e.part == 6 ? v : -v;
-    }
-    case carried:
-      return c < 3 ? p.carriedForce[c] : p.carriedTorque[c - 3];
-    case angularVelocity:
-      return p.w[c];
+    case angularAcceleration: field = &PartMotion::z; break;
+    case originAcceleration: field = &PartMotion::originWorld; break;
+    case ownLoad: field = torque ? &PartMotion::ownTorque : &PartMotion::ownForce; break;
+    case carried: field = torque ? &PartMotion::carriedTorque : &PartMotion::carriedForce; break;
+    case angularVelocity: field = &PartMotion::w; break;
   }
-  return 0;
+  return {e.part, field, e.component % 3, e.quantity == ownLoad && e.part != 6};
+}
+struct ArmSources {
+  ArmSource entry[116];
+};
+constexpr ArmSources armSourcesOf() {
+  ArmSources s{};
+  for (int i = 0; i < 116; ++i) s.entry[i] = armSourceOf(armEntries[i]);
+  return s;
+}
+constexpr ArmSources armSources = armSourcesOf();
+
+void storeArmEntries(const ArmMotion &m, double *W) {
+  for (int i = 0; i < 116; ++i) {
+    const ArmSource &s = armSources.entry[i];
+    const double v = (m.part[s.part].*s.field)[s.component];
+    W[armEntries[i].cell] = s.negated ? -v : v;
+  }
 }
 
 // The arm's frames kept in W, from the last pass's motion: the rows of the
@@ -289,7 +307,7 @@ void realPart(MixedSystemRun &run) {
   double qdd[n];
   jointAccelerations(generalised, qdd);
   armInverseDynamics(W, frames, qdd, true, lastMotion);
-  for (const ArmEntry &e : armEntries) W[e.cell] = armValue(lastMotion, e);
+  storeArmEntries(lastMotion, W);
 }
 
 // startForward, startBackward and locked of axes 6, 5 and 4; each relation
