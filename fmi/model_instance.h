@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "fmi_me.h"
+#include "model_contract.h"
 #include "result_recorder.h"
 
 struct ModelInstance {
@@ -40,7 +41,21 @@ extern ModelInstance *liveInstance;
 
 // The instance behind c, or null when c is not the live instance: every
 // export refuses a foreign or stale component instead of touching it.
-ModelInstance *checkedInstance(fmiComponent c);
+inline ModelInstance *checkedInstance(fmiComponent c) {
+  return (c != nullptr && c == liveInstance) ? liveInstance : nullptr;
+}
 
 // Evaluates the model at the given demand; returns QiErr.
-int evaluateModel(ModelInstance *instance, int demand);
+inline int evaluateModel(ModelInstance *m, int demand) {
+  int QiErr = 0;
+  dsblock_(&demand, &m->computedLevel, &m->time, m->X, nullptr, m->U, m->DP, nullptr, nullptr, m->F, m->Y, m->W,
+           m->Z, m->DUSER, m->IUSER, nullptr, &QiErr);
+  return QiErr;
+}
+
+// Copies count doubles (or references); nothing is read or written when
+// count is 0, so either pointer may then be null.
+template <typename T>
+void copyValues(T *to, const T *from, size_t count) {
+  for (size_t i = 0; i < count; ++i) to[i] = from[i];
+}
