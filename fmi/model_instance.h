@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "fmi_me.h"
 #include "model_contract.h"
@@ -53,9 +54,9 @@ inline int evaluateModel(ModelInstance *m, int demand) {
   return QiErr;
 }
 
-// Copies count doubles (or references); nothing is read or written when
-// count is 0, so either pointer may then be null.
+// Copies count doubles (or references); with a count of 0 either pointer
+// may be null, and memcpy is not called.
 template <typename T>
 void copyValues(T *to, const T *from, size_t count) {
-  for (size_t i = 0; i < count; ++i) to[i] = from[i];
+  if (count > 0) std::memcpy(to, from, count * sizeof(T));
 }
