@@ -368,6 +368,18 @@ void collectMoved(const Run &r, double *moved[movedCount]) {
   for (const ArmEntry &e : armEntries) moved[i++] = &r.W[e.cell];
 }
 
+// The moved cells follow from the addresses of F and W alone: found again
+// only when those change.
+double *const *movedCells(const Run &r) {
+  static double *moved[movedCount];
+  static const double *forF = nullptr, *forW = nullptr;
+  if (r.F != forF || r.W != forW) {
+    collectMoved(r, moved);
+    forF = r.F, forW = r.W;
+  }
+  return moved;
+}
+
 // After the system: the rest of the arm's derivatives, the deflections of
 // the elastic stages, and axis 1's bearing speed and motor torque for its
 // friction system.
@@ -398,9 +410,7 @@ void dynamicsEquations(DSBLOCK_PARAMS) {
     bool goOn = true;
     if (sectionGuard) {
       Run r{X, DP, F, W, Z, IUSER};
-      double *moved[movedCount];
-      collectMoved(r, moved);
-      goOn = runMixedSystem(coupledSystem, MixedVariant::dynamic, &r, moved, IUSER, QiErr) != 0;
+      goOn = runMixedSystem(coupledSystem, MixedVariant::dynamic, &r, movedCells(r), IUSER, QiErr) != 0;
       if (goOn) afterCoupledSystem(X, F, W);
     }
     if (goOn) axis1FrictionSystem(DSBLOCK_ARGS);
