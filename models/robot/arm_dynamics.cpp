@@ -127,17 +127,19 @@ Inertia ownInertia(const double *W, const Part &p) {
 void addChild(Inertia &parent, const Inertia &child, const Rotation *turn, const Vec &r) {
   Vec h = child.h;
   double I[9];
+  for (int i = 0; i < 9; ++i) I[i] = child.I[i];
   if (turn) {
-    // R^T I R: the columns turned back, then the rows.
-    double B[9];
-    for (int j = 0; j < 3; ++j) {
-      const Vec col = turn->back({{child.I[j], child.I[3 + j], child.I[6 + j]}});
-      B[j] = col[0], B[3 + j] = col[1], B[6 + j] = col[2];
-    }
-    for (int i = 0; i < 3; ++i) store3(turn->back(load3(&B[3 * i])), &I[3 * i]);
+    // R^T I R of the symmetric I: only the components b, d about the
+    // joint's axis a mix.
+    const int a = turn->a, b = (a + 1) % 3, d = (a + 2) % 3;
+    const double c = turn->c, s = turn->s, cc = c * c, ss = s * s, cs = c * s;
+    const double Ibb = I[3 * b + b], Idd = I[3 * d + d], Ibd = I[3 * b + d], Iab = I[3 * a + b], Iad = I[3 * a + d];
+    I[3 * b + b] = cc * Ibb - 2 * cs * Ibd + ss * Idd;
+    I[3 * d + d] = ss * Ibb + 2 * cs * Ibd + cc * Idd;
+    I[3 * b + d] = I[3 * d + b] = cs * (Ibb - Idd) + (cc - ss) * Ibd;
+    I[3 * a + b] = I[3 * b + a] = c * Iab - s * Iad;
+    I[3 * a + d] = I[3 * d + a] = s * Iab + c * Iad;
     h = turn->back(h);
-  } else {
-    for (int i = 0; i < 9; ++i) I[i] = child.I[i];
   }
   const Vec u = child.m * r + h;
   for (int i = 0; i < 3; ++i)
