@@ -17,17 +17,6 @@
 
 ModelInstance *liveInstance = nullptr;
 
-ModelInstance *checkedInstance(fmiComponent c) {
-  return (c != nullptr && c == liveInstance) ? liveInstance : nullptr;
-}
-
-int evaluateModel(ModelInstance *m, int demand) {
-  int QiErr = 0;
-  dsblock_(&demand, &m->computedLevel, &m->time, m->X, nullptr, m->U, m->DP, nullptr, nullptr, m->F, m->Y, m->W,
-           m->Z, m->DUSER, m->IUSER, nullptr, &QiErr);
-  return QiErr;
-}
-
 namespace {
 
 constexpr const char *modelGuid = MODEL_GUID;

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "fmi_me.h"
+#include "model_contract.h"
 #include "result_recorder.h"
 
 struct ModelInstance {
@@ -40,7 +42,21 @@ extern ModelInstance *liveInstance;
 
 // The instance behind c, or null when c is not the live instance: every
 // export refuses a foreign or stale component instead of touching it.
-ModelInstance *checkedInstance(fmiComponent c);
+inline ModelInstance *checkedInstance(fmiComponent c) {
+  return (c != nullptr && c == liveInstance) ? liveInstance : nullptr;
+}
 
 // Evaluates the model at the given demand; returns QiErr.
-int evaluateModel(ModelInstance *instance, int demand);
+inline int evaluateModel(ModelInstance *m, int demand) {
+  int QiErr = 0;
+  dsblock_(&demand, &m->computedLevel, &m->time, m->X, nullptr, m->U, m->DP, nullptr, nullptr, m->F, m->Y, m->W,
+           m->Z, m->DUSER, m->IUSER, nullptr, &QiErr);
+  return QiErr;
+}
+
+// Copies count doubles (or references); with a count of 0 either pointer
+// may be null, and memcpy is not called.
+template <typename T>
+void copyValues(T *to, const T *from, size_t count) {
+  if (count > 0) std::memcpy(to, from, count * sizeof(T));
+}

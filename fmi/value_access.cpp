@@ -4,7 +4,6 @@
 // evaluates again.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "fmi_export.h"
 #include "library_traits.h"
@@ -129,14 +128,16 @@ size_t checkedCount(ModelInstance *m, const char *function, const char *what, si
   return given < expected ? given : expected;
 }
 
-fmiStatus evaluatedVector(fmiComponent c, double out[], size_t n, const char *function, const char *what,
-                          int demand, bool derivatives) {
+// The derivatives (demand 2) or the event indicators (demand 4), evaluated
+// first when not computed that far.
+template <int demand>
+fmiStatus evaluatedVector(fmiComponent c, double out[], size_t n, const char *function, const char *what) {
   ModelInstance *m = checkedInstance(c);
   if (!m) return fmiError;
   if (refusedBeforeInitialization(m, function)) return fmiError;
   fmiStatus status = fmiOK;
-  const size_t expected = derivatives ? m->nx : m->ni;
-  const size_t count = checkedCount(m, function, what, n, expected, &status);
+  constexpr bool derivatives = demand == 2;
+  const size_t count = checkedCount(m, function, what, n, derivatives ? m->nx : m->ni, &status);
   if (count > 0 && !out) return fmiError;
   if (m->computedLevel < demand) {
     const int QiErr = evaluateModel(m, demand);
@@ -146,7 +147,7 @@ fmiStatus evaluatedVector(fmiComponent c, double out[], size_t n, const char *fu
       return failure;
     }
   }
-  std::memcpy(out, derivatives ? m->F : m->Z, count * sizeof(double));
+  copyValues(out, derivatives ? m->F : m->Z, count);
   return status;
 }
 
@@ -156,7 +157,7 @@ fmiStatus copiedVector(ModelInstance *m, T out[], size_t n, const char *function
   fmiStatus status = fmiOK;
   const size_t count = checkedCount(m, function, "nx", n, m->nx, &status);
   if (count > 0 && !out) return fmiError;
-  std::memcpy(out, source, count * sizeof(T));
+  copyValues(out, source, count);
   return status;
 }
 
@@ -176,7 +177,7 @@ FMI_EXPORT fmiStatus FMI_NAME(fmiSetContinuousStates)(fmiComponent c, const fmiR
   fmiStatus status = fmiOK;
   const size_t count = checkedCount(m, "fmiSetContinuousStates", "nx", n, m->nx, &status);
   if (count > 0 && !x) return fmiError;
-  std::memcpy(m->X, x, count * sizeof(double));
+  copyValues(m->X, x, count);
   m->computedLevel = 0;
   return status;
 }
@@ -222,11 +223,11 @@ FMI_EXPORT fmiStatus FMI_NAME(fmiGetString)(fmiComponent c, const fmiValueRefere
 }
 
 FMI_EXPORT fmiStatus FMI_NAME(fmiGetDerivatives)(fmiComponent c, fmiReal derivatives[], size_t n) {
-  return evaluatedVector(c, derivatives, n, "fmiGetDerivatives", "nx", 2, true);
+  return evaluatedVector<2>(c, derivatives, n, "fmiGetDerivatives", "nx");
 }
 
 FMI_EXPORT fmiStatus FMI_NAME(fmiGetEventIndicators)(fmiComponent c, fmiReal eventIndicators[], size_t n) {
-  return evaluatedVector(c, eventIndicators, n, "fmiGetEventIndicators", "ni", 4, false);
+  return evaluatedVector<4>(c, eventIndicators, n, "fmiGetEventIndicators", "ni");
 }
 
 FMI_EXPORT fmiStatus FMI_NAME(fmiGetContinuousStates)(fmiComponent c, fmiReal states[], size_t n) {

@@ -117,7 +117,7 @@ void dsblockDriver(DSBLOCK_PARAMS) {
   bool anotherNeeded = false;
   for (;;) {
     if (eventFlag) eventCounter += 1;
-    if (eventIterationRound % 11 == 10) clearRelationEvaluated();
+    if (eventIterationRound > 0 && eventIterationRound % 11 == 10) clearRelationEvaluated();
     eventIterationRound += 1;
     iterateAgain = 0;
     mixedSystemRetry = 0;

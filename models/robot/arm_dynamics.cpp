@@ -1,7 +1,11 @@
-// Recursive inverse dynamics of the arm: outwards from the base for the
-// motion of each part, inwards from the load for what each part and the parts
-// beyond it need at its frame. The mass matrix and the bias follow from it
-// by unit accelerations.
+// The arm's dynamics. The frames (joint rotations, positions, angular
+// velocities and the velocity terms) follow from the states alone and are
+// computed once per evaluation. Recursive inverse dynamics over them gives
+// the motion of each part, outwards from the base, and what each part and
+// the parts beyond it need at its frame, inwards from the load; with zero
+// accelerations it gives the bias h. The mass matrix comes from the
+// composite inertias of the parts beyond each joint (no velocity or gravity
+// terms), one inward pass and one short column per joint.
 #include "arm_dynamics.h"
 
 #include <cmath>
@@ -12,6 +16,7 @@ namespace {
 struct Vec {
   double x[3];
   double operator[](int i) const { return x[i]; }
+  double &operator[](int i) { return x[i]; }
 };
 Vec operator+(const Vec &a, const Vec &b) { return {{a[0] + b[0], a[1] + b[1], a[2] + b[2]}}; }
 Vec operator*(double s, const Vec &a) { return {{s * a[0], s * a[1], s * a[2]}}; }
@@ -32,13 +37,27 @@ Vec transposeTimes(const double *M, const Vec &v) {
            M[2] * v[0] + M[5] * v[1] + M[8] * v[2]}};
 }
 
-// The rotation of a joint about a coordinate axis, mapping vectors resolved
-// in the parent's frame into the child's.
-void planarRotation(int axis, double angle, double R[9]) {
-  const double c = std::cos(angle), s = std::sin(angle);
-  const double rows[3][9] = {{1, 0, 0, 0, c, s, 0, -s, c}, {c, 0, -s, 0, 1, 0, s, 0, c}, {c, s, 0, -s, c, 0, 0, 0, 1}};
-  for (int i = 0; i < 9; ++i) R[i] = rows[axis][i];
-}
+// A joint's planar rotation about coordinate axis a by an angle of cosine c
+// and sine s. `into` maps vectors resolved in the parent's frame into the
+// child's, `back` the other way.
+struct Rotation {
+  int a;
+  double c, s;
+  Vec into(const Vec &v) const {
+    switch (a) {
+      case 0: return {{v[0], c * v[1] + s * v[2], -s * v[1] + c * v[2]}};
+      case 1: return {{-s * v[2] + c * v[0], v[1], c * v[2] + s * v[0]}};
+      default: return {{c * v[0] + s * v[1], -s * v[0] + c * v[1], v[2]}};
+    }
+  }
+  Vec back(const Vec &v) const {
+    switch (a) {
+      case 0: return {{v[0], c * v[1] - s * v[2], s * v[1] + c * v[2]}};
+      case 1: return {{s * v[2] + c * v[0], v[1], c * v[2] - s * v[0]}};
+      default: return {{c * v[0] - s * v[1], s * v[0] + c * v[1], v[2]}};
+    }
+  }
+};
 
 // One part of the arm: the joint before it (none for the load), where its
 // frame sits in its parent's frame, and where its mass properties lie in W.
@@ -61,11 +80,158 @@ const Part parts[armParts] = {
 const double loadCentre[3] = {0.1, 0.25, 0.1};
 // r1 sits on the fixed base b0, at b0's frame_b, straight above the world's origin.
 const double baseFrame[3] = {0, 0.351, 0};
+const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 // Gravity: the bodies' gravity value times the world's direction.
 constexpr int gravityValue = 28, gravityDirection = 29;
 
 Vec translationOf(const double *W, const Part &p) {
   return p.translationCell >= 0 ? load3(&W[p.translationCell]) : load3(p.translation);
+}
+Vec centreOf(const double *W, const Part &p) { return p.centre >= 0 ? load3(&W[p.centre]) : load3(loadCentre); }
+Rotation jointRotation(const ArmFrames &f, int k) { return {parts[k].axis, f.cosine[k], f.sine[k]}; }
+
+// Generalised forces from joint torques: the coordinate joint 2 + 3 takes
+// tau3, joint 2 with it held takes tau2 - tau3.
+void generalisedForces(const double tau[armJoints], double Q[armJoints]) {
+  for (int j = 0; j < armJoints; ++j) Q[j] = tau[j];
+  Q[1] = tau[1] - tau[2];
+}
+
+// A rigid body's mass, first moment m c and inertia about its frame origin,
+// resolved in its frame.
+struct Inertia {
+  double m;
+  Vec h;
+  double I[9];
+};
+
+// A part alone, from its inertia about its centre of mass c:
+// I + m (|c|^2 E - c c^T).
+Inertia ownInertia(const double *W, const Part &p) {
+  Inertia b;
+  b.m = W[p.mass];
+  const Vec c = centreOf(W, p);
+  b.h = b.m * c;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) b.I[3 * i + j] = W[p.inertia + 3 * i + j] - b.h[i] * c[j];
+  const double diagonal = b.h[0] * c[0] + b.h[1] * c[1] + b.h[2] * c[2];
+  for (int i = 0; i < 9; i += 4) b.I[i] += diagonal;
+  return b;
+}
+
+// Adds a child's inertia, given in the child's frame, to its parent's; the
+// child's frame sits at r in the parent's frame, turned by `turn` (null: not
+// turned). About the parent's origin the child's inertia I gains
+// m (|r|^2 E - r r^T) + 2 (r.h) E - r h^T - h r^T, that is
+// (r.u + r.h) E - u r^T - r h^T with u = m r + h.
+void addChild(Inertia &parent, const Inertia &child, const Rotation *turn, const Vec &r) {
+  Vec h = child.h;
+  double I[9];
+  for (int i = 0; i < 9; ++i) I[i] = child.I[i];
+  if (turn) {
+    // R^T I R of the symmetric I: only the components b, d about the
+    // joint's axis a mix.
+    const int a = turn->a, b = (a + 1) % 3, d = (a + 2) % 3;
+    const double c = turn->c, s = turn->s, cc = c * c, ss = s * s, cs = c * s;
+    const double Ibb = I[3 * b + b], Idd = I[3 * d + d], Ibd = I[3 * b + d], Iab = I[3 * a + b], Iad = I[3 * a + d];
+    I[3 * b + b] = cc * Ibb - 2 * cs * Ibd + ss * Idd;
+    I[3 * d + d] = ss * Ibb + 2 * cs * Ibd + cc * Idd;
+    I[3 * b + d] = I[3 * d + b] = cs * (Ibb - Idd) + (cc - ss) * Ibd;
+    I[3 * a + b] = I[3 * b + a] = c * Iab - s * Iad;
+    I[3 * a + d] = I[3 * d + a] = s * Iab + c * Iad;
+    h = turn->back(h);
+  }
+  const Vec u = child.m * r + h;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) parent.I[3 * i + j] += I[3 * i + j] - u[i] * r[j] - r[i] * h[j];
+  const double diagonal = r[0] * (u[0] + h[0]) + r[1] * (u[1] + h[1]) + r[2] * (u[2] + h[2]);
+  for (int i = 0; i < 9; i += 4) parent.I[i] += diagonal;
+  parent.h = parent.h + u;
+  parent.m += child.m;
+}
+
+// The joint-space mass matrix (row-major): column j is what every joint
+// needs when joint j alone accelerates by one unit from rest.
+void jointMassMatrix(const double *W, const ArmFrames &f, double M[armJoints * armJoints]) {
+  Inertia composite[armParts];
+  for (int k = armParts - 1; k >= 0; --k) {
+    composite[k] = ownInertia(W, parts[k]);
+    if (k + 1 < armParts) {
+      const Rotation turn = parts[k + 1].axis >= 0 ? jointRotation(f, k + 1) : Rotation{};
+      addChild(composite[k], composite[k + 1], parts[k + 1].axis >= 0 ? &turn : nullptr, load3(f.r[k + 1]));
+    }
+  }
+  for (int j = 0; j < armJoints; ++j) {
+    const int a = parts[j].axis;
+    Vec n{};
+    n[a] = 1;
+    Vec force = cross(n, composite[j].h);
+    Vec torque{{composite[j].I[a], composite[j].I[3 + a], composite[j].I[6 + a]}};
+    M[j * armJoints + j] = torque[a];
+    for (int i = j - 1; i >= 0; --i) {
+      const Rotation turn = jointRotation(f, i + 1);
+      force = turn.back(force);
+      torque = turn.back(torque) + cross(load3(f.r[i + 1]), force);
+      M[i * armJoints + j] = M[j * armJoints + i] = torque[parts[i].axis];
+    }
+  }
+}
+
+// Recursive inverse dynamics over the frames. Outwards: each part's angular
+// acceleration z and the acceleration a of its frame origin; the base is at
+// rest and gravity enters as an upward acceleration of the base. Inwards:
+// each part carries itself and everything beyond its child's frame, turned
+// back into its own frame. With `record` the whole motion goes into *m.
+template <bool record>
+void inverseDynamics(const double *W, const ArmFrames &f, const double qdd[armJoints], bool gravityOn, ArmMotion *m,
+                     double jointTorque[armJoints]) {
+  const Vec g = W[gravityValue] * load3(&W[gravityDirection]);
+  Vec z{}, a = gravityOn ? -1.0 * g : Vec{}, aWorld{};
+  Vec ownForce[armParts], ownTorque[armParts];
+  for (int k = 0; k < armParts; ++k) {
+    const Part &p = parts[k];
+    const Vec zr = cross(z, load3(f.r[k])), centripetal = load3(f.originCentripetal[k]);
+    a = a + zr + centripetal;
+    if (record) aWorld = aWorld + transposeTimes(k > 0 ? f.T[k - 1] : identity, zr + centripetal);
+    if (p.axis >= 0) {
+      const Rotation R = jointRotation(f, k);
+      Vec turned = R.into(z);
+      turned[p.axis] += qdd[k];
+      z = turned + load3(f.coriolis[k]);
+      a = R.into(a);
+    }
+    const Vec c = centreOf(W, p);
+    ownForce[k] = W[p.mass] * (a + cross(z, c) + load3(f.centreCentripetal[k]));
+    ownTorque[k] = times(&W[p.inertia], z) + load3(f.gyroscopic[k]) + cross(c, ownForce[k]);
+    if (record) {
+      PartMotion &pm = m->part[k];
+      for (int i = 0; i < 9; ++i) pm.T[i] = f.T[k][i];
+      for (int i = 0; i < 3; ++i) pm.w[i] = f.w[k][i], pm.position[i] = f.position[k][i];
+      store3(z, pm.z);
+      store3(a, pm.a);
+      store3(aWorld, pm.originWorld);
+      store3(ownForce[k], pm.ownForce);
+      store3(ownTorque[k], pm.ownTorque);
+    }
+  }
+  Vec force{}, torque{};
+  for (int k = armParts - 1; k >= 0; --k) {
+    force = ownForce[k] + force;
+    torque = ownTorque[k] + torque;
+    if (record) {
+      store3(force, m->part[k].carriedForce);
+      store3(torque, m->part[k].carriedTorque);
+    }
+    // Into the parent's frame, about the parent's origin.
+    const Part &p = parts[k];
+    if (p.axis >= 0) {
+      jointTorque[k] = torque[p.axis];
+      const Rotation R = jointRotation(f, k);
+      force = R.back(force);
+      torque = R.back(torque);
+    }
+    torque = torque + cross(load3(f.r[k]), force);
+  }
 }
 
 }  // namespace
@@ -79,93 +245,75 @@ void jointAccelerations(const double generalised[armJoints], double joint[armJoi
   joint[2] = generalised[2] - generalised[1];
 }
 
-void armInverseDynamics(const double *W, const ArmState &s, const double qdd[armJoints], bool gravityOn, ArmMotion &m) {
-  // Outwards. The base is at rest; gravity enters as an upward acceleration
-  // of the base.
-  const Vec g = W[gravityValue] * load3(&W[gravityDirection]);
-  Vec w{}, z{}, a = gravityOn ? -1.0 * g : Vec{};
-  Vec aWorld{}, position = load3(baseFrame);
-  double T[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+void armFrames(const double *W, const ArmState &s, ArmFrames &f) {
+  Vec w{}, position = load3(baseFrame);
+  double T[9];
+  for (int i = 0; i < 9; ++i) T[i] = identity[i];
   for (int k = 0; k < armParts; ++k) {
     const Part &p = parts[k];
     const Vec r = translationOf(W, p);
-    a = a + cross(z, r) + cross(w, cross(w, r));
-    aWorld = aWorld + transposeTimes(T, cross(z, r) + cross(w, cross(w, r)));
+    store3(r, f.r[k]);
+    store3(cross(w, cross(w, r)), f.originCentripetal[k]);
     position = position + transposeTimes(T, r);
+    Vec coriolis{};
     if (p.axis >= 0) {
-      double R[9];
-      planarRotation(p.axis, s.q[k], R);
+      f.cosine[k] = std::cos(s.q[k]);
+      f.sine[k] = std::sin(s.q[k]);
+      const Rotation R = jointRotation(f, k);
       Vec n{};
-      n.x[p.axis] = 1;
-      const Vec turned = times(R, w);
+      n[p.axis] = 1;
+      const Vec turned = R.into(w);
       w = turned + s.qd[k] * n;
-      z = times(R, z) + qdd[k] * n + cross(turned, s.qd[k] * n);
-      a = times(R, a);
-      double TNext[9];
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-          TNext[3 * i + j] = R[3 * i] * T[j] + R[3 * i + 1] * T[3 + j] + R[3 * i + 2] * T[6 + j];
-      for (int i = 0; i < 9; ++i) T[i] = TNext[i];
+      coriolis = cross(turned, s.qd[k] * n);
+      for (int j = 0; j < 3; ++j) {
+        const Vec column = R.into({{T[j], T[3 + j], T[6 + j]}});
+        for (int i = 0; i < 3; ++i) T[3 * i + j] = column[i];
+      }
     }
-    PartMotion &pm = m.part[k];
-    for (int i = 0; i < 9; ++i) pm.T[i] = T[i];
-    store3(w, pm.w);
-    store3(z, pm.z);
-    store3(a, pm.a);
-    store3(aWorld, pm.originWorld);
-    store3(position, pm.position);
-    const Vec c = p.centre >= 0 ? load3(&W[p.centre]) : load3(loadCentre);
-    const double *I = &W[p.inertia];
-    const Vec f = W[p.mass] * (a + cross(z, c) + cross(w, cross(w, c)));
-    const Vec t = times(I, z) + cross(w, times(I, w)) + cross(c, f);
-    store3(f, pm.ownForce);
-    store3(t, pm.ownTorque);
+    for (int i = 0; i < 9; ++i) f.T[k][i] = T[i];
+    store3(position, f.position[k]);
+    store3(w, f.w[k]);
+    store3(coriolis, f.coriolis[k]);
+    const Vec c = centreOf(W, p);
+    store3(cross(w, cross(w, c)), f.centreCentripetal[k]);
+    store3(cross(w, times(&W[p.inertia], w)), f.gyroscopic[k]);
   }
+}
 
-  // Inwards: each part carries itself and everything beyond its child's
-  // frame, turned back into its own frame.
-  Vec f{}, t{};
-  for (int k = armParts - 1; k >= 0; --k) {
-    PartMotion &pm = m.part[k];
-    f = load3(pm.ownForce) + f;
-    t = load3(pm.ownTorque) + t;
-    store3(f, pm.carriedForce);
-    store3(t, pm.carriedTorque);
-    const Part &p = parts[k];
-    if (p.axis >= 0) m.jointTorque[k] = t[p.axis];
-    // Into the parent's frame, about the parent's origin.
-    const Vec r = translationOf(W, p);
-    if (p.axis >= 0) {
-      double R[9];
-      planarRotation(p.axis, s.q[k], R);
-      f = transposeTimes(R, f);
-      t = transposeTimes(R, t);
-    }
-    t = t + cross(r, f);
+void armInverseDynamics(const double *W, const ArmFrames &f, const double qdd[armJoints], bool gravityOn,
+                        ArmMotion &m) {
+  inverseDynamics<true>(W, f, qdd, gravityOn, &m, m.jointTorque);
+}
+
+void armInverseDynamics(const double *W, const ArmState &s, const double qdd[armJoints], bool gravityOn,
+                        ArmMotion &m) {
+  ArmFrames f;
+  armFrames(W, s, f);
+  armInverseDynamics(W, f, qdd, gravityOn, m);
+}
+
+void armCoefficients(const double *W, const ArmFrames &f, double M[armJoints * armJoints], double h[armJoints]) {
+  const double none[armJoints] = {0, 0, 0, 0, 0, 0};
+  double bias[armJoints];
+  inverseDynamics<false>(W, f, none, true, nullptr, bias);
+  generalisedForces(bias, h);
+  // M = J^T Mj J with the generalised coordinates' Jacobian J: joint 3 is
+  // the third coordinate less the second.
+  double Mj[armJoints * armJoints], column[armJoints];
+  jointMassMatrix(W, f, Mj);
+  for (int row = 0; row < armJoints; ++row) Mj[row * armJoints + 1] -= Mj[row * armJoints + 2];
+  for (int col = 0; col < armJoints; ++col) {
+    for (int row = 0; row < armJoints; ++row) column[row] = Mj[row * armJoints + col];
+    double Q[armJoints];
+    generalisedForces(column, Q);
+    for (int row = 0; row < armJoints; ++row) M[row * armJoints + col] = Q[row];
   }
 }
 
 void armCoefficients(const double *W, const ArmState &s, double M[armJoints * armJoints], double h[armJoints]) {
-  ArmMotion m;
-  // Generalised forces from the joint torques: the coordinate joint 2 + 3
-  // takes tau3, joint 2 with it held takes tau2 - tau3.
-  auto generalisedForces = [&m](double Q[armJoints]) {
-    for (int j = 0; j < armJoints; ++j) Q[j] = m.jointTorque[j];
-    Q[1] = m.jointTorque[1] - m.jointTorque[2];
-  };
-  const double none[armJoints] = {0, 0, 0, 0, 0, 0};
-  armInverseDynamics(W, s, none, true, m);
-  generalisedForces(h);
-  ArmState still = s;
-  for (double &v : still.qd) v = 0;
-  for (int col = 0; col < armJoints; ++col) {
-    double unit[armJoints] = {0, 0, 0, 0, 0, 0}, qdd[armJoints], Q[armJoints];
-    unit[col] = 1;
-    jointAccelerations(unit, qdd);
-    armInverseDynamics(W, still, qdd, false, m);
-    generalisedForces(Q);
-    for (int row = 0; row < armJoints; ++row) M[row * armJoints + col] = Q[row];
-  }
+  ArmFrames f;
+  armFrames(W, s, f);
+  armCoefficients(W, f, M, h);
 }
 
 }  // namespace robot

@@ -21,10 +21,28 @@ ArmState armStateOf(const double *X);
 // Joint accelerations from the accelerations of the generalised coordinates.
 void jointAccelerations(const double generalised[armJoints], double joint[armJoints]);
 
+// What follows from the joint angles and speeds alone, computed once per
+// evaluation and shared by every pass over the arm: each joint's sine and
+// cosine, each part's rotation from the world and the place of its frame,
+// its angular velocity, and the velocity terms of the accelerations.
+struct ArmFrames {
+  double cosine[armJoints], sine[armJoints];
+  double r[armParts][3];  // the frame's origin in its parent's frame
+  double T[armParts][9];  // world-resolved vectors into the part's frame (row-major)
+  double position[armParts][3];
+  double w[armParts][3];                 // angular velocity
+  double coriolis[armParts][3];          // parent's velocity turned in, crossed with the joint's
+  double originCentripetal[armParts][3]; // parent's w x (w x r) to this frame's origin
+  double centreCentripetal[armParts][3]; // w x (w x c) at the part's centre of mass
+  double gyroscopic[armParts][3];        // w x (I w)
+};
+void armFrames(const double *W, const ArmState &s, ArmFrames &f);
+
 // The coefficient terms: the mass matrix M (row-major) and the bias h of
 // Coriolis, centripetal and gravity terms in the generalised coordinates.
 // Masses, centres of mass, inertias, gravity and b6's translation are read
 // from the bound parameters in W.
+void armCoefficients(const double *W, const ArmFrames &f, double M[armJoints * armJoints], double h[armJoints]);
 void armCoefficients(const double *W, const ArmState &s, double M[armJoints * armJoints], double h[armJoints]);
 
 // One part's motion and what it needs: vectors resolved in the part's frame,
@@ -48,6 +66,8 @@ struct ArmMotion {
 
 // Inverse dynamics: the arm's motion for the joint accelerations qdd, and the
 // driving torque of each joint. gravityOn 0 leaves gravity out.
+void armInverseDynamics(const double *W, const ArmFrames &f, const double qdd[armJoints], bool gravityOn,
+                        ArmMotion &m);
 void armInverseDynamics(const double *W, const ArmState &s, const double qdd[armJoints], bool gravityOn, ArmMotion &m);
 
 // The arm's motion of the dynamics' last pass (dynamics_equations.cpp), for

@@ -88,7 +88,7 @@ struct ArmEntry {
   int component;  // 0 .. 2, and 3 .. 5 for the torque of ownLoad and carried
 };
 // clang-format off
-const ArmEntry armEntries[116] = {
+constexpr ArmEntry armEntries[116] = {
     // angular accelerations (b2's and b3's first components are unknowns)
     {1325, 1, angularAcceleration, 1}, {1326, 1, angularAcceleration, 2},
     {1534, 2, angularAcceleration, 1}, {1535, 2, angularAcceleration, 2},
@@ -136,24 +136,42 @@ const ArmEntry armEntries[116] = {
 };
 // clang-format on
 
-double armValue(const ArmMotion &m, const ArmEntry &e) {
-  const PartMotion &p = m.part[e.part];
-  const int c = e.component;
+// Where an entry's value lies in an ArmMotion, and whether it is negated:
+// found once, so that the copy after each pass is a plain read.
+struct ArmSource {
+  int part;
+  double (PartMotion::*field)[3];
+  int component;
+  bool negated;
+};
+constexpr ArmSource armSourceOf(const ArmEntry &e) {
+  const bool torque = e.component >= 3;
+  double (PartMotion::*field)[3] = &PartMotion::w;
   switch (e.quantity) {
-    case angularAcceleration:
-      return p.z[c];
-    case originAcceleration:
-      return p.originWorld[c];
-    case ownLoad: {
-      const double v = c < 3 ? p.ownForce[c] : p.ownTorque[c - 3];
-      return e.part == 6 ? v : -v;
-    }
-    case carried:
-      return c < 3 ? p.carriedForce[c] : p.carriedTorque[c - 3];
-    case angularVelocity:
-      return p.w[c];
+    case angularAcceleration: field = &PartMotion::z; break;
+    case originAcceleration: field = &PartMotion::originWorld; break;
+    case ownLoad: field = torque ? &PartMotion::ownTorque : &PartMotion::ownForce; break;
+    case carried: field = torque ? &PartMotion::carriedTorque : &PartMotion::carriedForce; break;
+    case angularVelocity: field = &PartMotion::w; break;
   }
-  return 0;
+  return {e.part, field, e.component % 3, e.quantity == ownLoad && e.part != 6};
+}
+struct ArmSources {
+  ArmSource entry[116];
+};
+constexpr ArmSources armSourcesOf() {
+  ArmSources s{};
+  for (int i = 0; i < 116; ++i) s.entry[i] = armSourceOf(armEntries[i]);
+  return s;
+}
+constexpr ArmSources armSources = armSourcesOf();
+
+void storeArmEntries(const ArmMotion &m, double *W) {
+  for (int i = 0; i < 116; ++i) {
+    const ArmSource &s = armSources.entry[i];
+    const double v = (m.part[s.part].*s.field)[s.component];
+    W[armEntries[i].cell] = s.negated ? -v : v;
+  }
 }
 
 // The arm's frames kept in W, from the last pass's motion: each body's
@@ -266,10 +284,11 @@ void linearPart(const Run &r, const FrictionBranch branch[3], const double *M, c
 void realPart(MixedSystemRun &run) {
   Run &r = runOf(run);
   double *W = r.W, *F = r.F;
-  const ArmState s = armStateOf(r.X);
+  ArmFrames frames;
+  armFrames(W, armStateOf(r.X), frames);
   double *M = &equationTemporaries[massMatrixTemporaries];
   double *h = &equationTemporaries[biasTemporaries];
-  armCoefficients(W, s, M, h);
+  armCoefficients(W, frames, M, h);
   FrictionBranch branch[3];
   for (int a = 0; a < 3; ++a) branch[a] = branchOf(coupledAxes[a], W);
   linearPart(r, branch, M, h);
@@ -301,8 +320,8 @@ void realPart(MixedSystemRun &run) {
 
   double qdd[n];
   jointAccelerations(generalised, qdd);
-  armInverseDynamics(W, s, qdd, true, lastMotion);
-  for (const ArmEntry &e : armEntries) W[e.cell] = armValue(lastMotion, e);
+  armInverseDynamics(W, frames, qdd, true, lastMotion);
+  storeArmEntries(lastMotion, W);
 }
 
 // startForward, startBackward and locked of axes 6, 5 and 4; each relation
@@ -363,6 +382,18 @@ void collectMoved(const Run &r, double *moved[movedCount]) {
   for (const ArmEntry &e : armEntries) moved[i++] = &r.W[e.cell];
 }
 
+// The moved cells follow from the addresses of F and W alone: found again
+// only when those change.
+double *const *movedCells(const Run &r) {
+  static double *moved[movedCount];
+  static const double *forF = nullptr, *forW = nullptr;
+  if (r.F != forF || r.W != forW) {
+    collectMoved(r, moved);
+    forF = r.F, forW = r.W;
+  }
+  return moved;
+}
+
 // After the system: the rest of the arm's derivatives, the deflections of
 // the elastic stages, and axis 1's bearing speed and motor torque for its
 // friction system.
@@ -393,9 +424,7 @@ void dynamicsEquations(DSBLOCK_PARAMS) {
     bool goOn = true;
     if (sectionGuard) {
       Run r{X, DP, F, W, Z, IUSER};
-      double *moved[movedCount];
-      collectMoved(r, moved);
-      goOn = runMixedSystem(coupledSystem, MixedVariant::dynamic, &r, moved, IUSER, QiErr) != 0;
+      goOn = runMixedSystem(coupledSystem, MixedVariant::dynamic, &r, movedCells(r), IUSER, QiErr) != 0;
       if (goOn) afterCoupledSystem(X, F, W);
     }
     if (goOn) axis1FrictionSystem(DSBLOCK_ARGS);

@@ -76,24 +76,30 @@ double Math::Vectors::length(RealArray v) {
 
 double Math::tempInterpol1(double u, RealArray table, int icol) {
   CallFrame frame("Modelica.Math.tempInterpol1");
-  const int n = ArraySize(table, 1);
+  const int n = ArraySize(table, 1), m = ArraySize(table, 2);
+  // table[i, j], indexed directly, with the bounds check of element access.
+  auto at = [&](int i, int j) {
+    arrayCheck(i >= 1 && i <= n, "(j>=1)&&(j<=dim)", "Index out of bounds");
+    arrayCheck(j >= 1 && j <= m, "(j>=1)&&(j<=dim)", "Index out of bounds");
+    return table.data[(i - 1) * m + (j - 1)];
+  };
   double result;
   if (n <= 1) {
-    result = RealArrayGet(table, 1, icol);
+    result = at(1, icol);
   } else {
     // The interval: a u at an abscissa that two rows share takes the later one.
     int i;
-    if (u <= RealArrayGet(table, 1, 1)) {
+    if (u <= at(1, 1)) {
       i = 1;
     } else {
       i = 2;
-      while (i < n && u >= RealArrayGet(table, i, 1)) i = i + 1;
+      while (i < n && u >= at(i, 1)) i = i + 1;
       i = i - 1;
     }
-    const double u1 = RealArrayGet(table, i, 1);
-    const double u2 = RealArrayGet(table, i + 1, 1);
-    const double y1 = RealArrayGet(table, i, icol);
-    const double y2 = RealArrayGet(table, i + 1, icol);
+    const double u1 = at(i, 1);
+    const double u2 = at(i + 1, 1);
+    const double y1 = at(i, icol);
+    const double y2 = at(i + 1, icol);
     const double num = (u - u1) * (y2 - y1);
     const double den = u2 - u1;
     result = y1 + quotient("(y2-y1)*(u-u1)", num, "u2-u1", den);

@@ -110,6 +110,9 @@ TEST_F(ModelicaFunctions, TempInterpol1Failures) {
   const RealArray table = array(2, 2, {0, 0, 1, 1});
   const std::string report = fatal([&] { Modelica::Math::tempInterpol1(0.5, table, 3); });
   EXPECT_NE(report.find("Index out of bounds"), std::string::npos) << report;
+  // A vector is no table: refused, not read past its sizes.
+  const std::string vectorReport = fatal([&] { Modelica::Math::tempInterpol1(0.5, vector({0, 1}), 1); });
+  EXPECT_NE(vectorReport.find("Size must be between 1 and ndims of array"), std::string::npos) << vectorReport;
 }
 
 // The function stack as the generated code sets it at a call site: the call
