@@ -146,7 +146,8 @@ fmiStatus evaluatedVector(fmiComponent c, double out[], size_t n, const char *fu
       return failure;
     }
   }
-  std::memcpy(out, derivatives ? m->F : m->Z, count * sizeof(double));
+  // memcpy takes no null pointer, not even for no bytes.
+  if (count > 0) std::memcpy(out, derivatives ? m->F : m->Z, count * sizeof(double));
   return status;
 }
 
@@ -156,7 +157,7 @@ fmiStatus copiedVector(ModelInstance *m, T out[], size_t n, const char *function
   fmiStatus status = fmiOK;
   const size_t count = checkedCount(m, function, "nx", n, m->nx, &status);
   if (count > 0 && !out) return fmiError;
-  std::memcpy(out, source, count * sizeof(T));
+  if (count > 0) std::memcpy(out, source, count * sizeof(T));
   return status;
 }
 
@@ -176,7 +177,7 @@ FMI_EXPORT fmiStatus FMI_NAME(fmiSetContinuousStates)(fmiComponent c, const fmiR
   fmiStatus status = fmiOK;
   const size_t count = checkedCount(m, "fmiSetContinuousStates", "nx", n, m->nx, &status);
   if (count > 0 && !x) return fmiError;
-  std::memcpy(m->X, x, count * sizeof(double));
+  if (count > 0) std::memcpy(m->X, x, count * sizeof(double));
   m->computedLevel = 0;
   return status;
 }
