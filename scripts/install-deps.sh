@@ -13,6 +13,7 @@ packages=(
   octave liboctave-dev
   locales zip unzip binutils
   valgrind
+  clang libclang-rt-14-dev  # libFuzzer and its sanitizer runtime, for the fuzz harnesses
 )
 
 missing=()
