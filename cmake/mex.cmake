@@ -55,6 +55,7 @@ function(add_octave_test name)
   get_filename_component(script ${ARG_SCRIPT} ABSOLUTE)
   add_test(NAME ${name}
     COMMAND ${FMU_OCTAVE_CLI} --no-gui --norc --no-window-system --silent ${path_args} ${script})
-  set(environment FMU_DIR=${FMU_OUTPUT_DIR} FMU_BUILD_DIR=${PROJECT_BINARY_DIR} ${ARG_ENVIRONMENT})
+  set(environment FMU_DIR=${FMU_OUTPUT_DIR} FMU_BUILD_DIR=${PROJECT_BINARY_DIR} ${ARG_ENVIRONMENT}
+      ${FMU_SANITIZER_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
 endfunction()

@@ -14,6 +14,7 @@ packages=(
   octave liboctave-dev
   locales zip unzip binutils
   valgrind
+  clang libclang-rt-14-dev  # libFuzzer and its sanitizer runtime, for the fuzz harnesses
   # The 32-bit tree: -m32, the static reference BLAS/LAPACK, GoogleTest, the
   # test host's libraries and the CVODE runtime (libsundials-dev itself is
   # not multi-arch; the 32-bit host uses its headers).

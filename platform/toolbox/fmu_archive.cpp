@@ -107,8 +107,17 @@ bool extract_fmu(const std::string& archivePath, const fs::path& folder, std::st
     error = "not a readable zip archive (" + zipErrorText(code) + ")";
     return false;
   }
+  // The whole directory is checked before anything is written. Each entry's
+  // declared size is taken out of what is left of the budget (so huge sizes
+  // cannot wrap a sum), and extractEntry never writes more than that size:
+  // the archive as a whole never writes more than the budget.
+  struct Planned {
+    std::string name;
+    zip_uint64_t size;
+  };
+  std::vector<Planned> entries;
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-  std::uint64_t total = 0;
+  std::uint64_t budgetLeft = maxExtractedBytes;
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -117,16 +126,20 @@ bool extract_fmu(const std::string& archivePath, const fs::path& folder, std::st
       error = "cannot read the archive's directory: " + std::string(zip_strerror(archive.get()));
       return false;
     }
-    const std::string name = st.name;
+    std::string name = st.name;
     if (!isSafeEntryName(name)) {
       error = "the entry \"" + name + "\" would be written outside the working folder";
       return false;
     }
-    total += st.size;
-    if (total > maxExtractedBytes) {
+    if (st.size > budgetLeft) {
       error = "the archive unpacks to more than 1 GiB";
       return false;
     }
+    budgetLeft -= st.size;
+    entries.push_back({std::move(name), st.size});
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string& name = entries[i].name;
     const fs::path target = folder / fs::path(name);
     std::error_code ec;
     const bool isDirectory = name.back() == '/' || name.back() == '\\';
@@ -135,8 +148,7 @@ bool extract_fmu(const std::string& archivePath, const fs::path& folder, std::st
       error = "cannot create a folder for \"" + name + "\": " + ec.message();
       return false;
     }
-    if (!isDirectory &&
-        !extractEntry(archive.get(), static_cast<zip_uint64_t>(i), name, st.size, target, error))
+    if (!isDirectory && !extractEntry(archive.get(), i, name, entries[i].size, target, error))
       return false;
   }
   return true;

@@ -9,9 +9,10 @@
 std::filesystem::path make_working_folder(std::string& error);
 
 // Extracts every entry of the archive into `folder`. An entry whose name is
-// absolute or climbs out with "..", an archive that is not a readable zip,
-// a damaged entry, or more than the size limit in all fails with `error`
-// set; the caller removes the folder then.
+// absolute or climbs out with "..", or declared sizes above the size budget
+// in all, fail before anything is written; an archive that is not a
+// readable zip, or a damaged entry, fail too. `error` says why; the caller
+// removes the folder then.
 bool extract_fmu(const std::string& archive, const std::filesystem::path& folder,
                  std::string& error);
 

@@ -42,7 +42,7 @@ std::vector<BufferCase> bufferCases() {
        "currentMark.place.Stringbuffer<EndStringbuffer",
        outOfMemory("strings", "large", "Stringbuffer")},
       {"SimpleStrings", SimplestringSize,
-       [](int n) { SimpleStringAlloc(static_cast<unsigned>(n - 1)); },  // n characters
+       [](int n) { SimpleStringAlloc(static_cast<unsigned>(n) - 1u); },  // n characters
        [] { return static_cast<const void *>(stringmark); }, "stringmark+len+1<Endsimplestring",
        "Room to allocate string"},
   };
