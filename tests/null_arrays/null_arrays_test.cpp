@@ -3,6 +3,7 @@
 // (a warning where the model has elements), and the model runs on as before.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,12 @@ TEST_P(NullArrays, CallsWithoutElementsTouchNothing) {
   EXPECT_EQ(fmi().fmiGetString(component, nullptr, 0, nullptr), fmiWarning);
 
   EXPECT_EQ(states(), x);
-  EXPECT_EQ(derivatives(), dx);
+  // The calls lowered the computed level, so the derivatives are evaluated
+  // afresh: a mixed system started from its last solution may land a few
+  // units of rounding away, nothing more.
+  const std::vector<double> again = derivatives();
+  ASSERT_EQ(again.size(), dx.size());
+  for (size_t i = 0; i < dx.size(); ++i) EXPECT_NEAR(again[i], dx[i], 1e-12 * (1 + std::fabs(dx[i]))) << "derivative " << i;
   // A null array with elements to copy is still refused.
   EXPECT_EQ(fmi().fmiGetDerivatives(component, nullptr, nx()), fmiError);
   EXPECT_EQ(fmi().fmiSetContinuousStates(component, nullptr, nx()), fmiError);
