@@ -5,12 +5,12 @@
 // the iteration converges, states re-read when the model changed them.
 #include <cvode/cvode.h>
 #include <nvector/nvector_serial.h>
-#include <sunlinsol/sunlinsol_dense.h>
 #include <sunmatrix/sunmatrix_dense.h>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "dense_solver.h"
 #include "fmi_host.h"
 
 namespace fmihost {
@@ -149,7 +149,7 @@ bool Run::createIntegrator(double t) {
   if (SUNContext_Create(nullptr, &context_) != 0) return fail("SUNContext_Create failed");
   y_ = N_VNew_Serial(n, context_);
   matrix_ = SUNDenseMatrix(n, n, context_);
-  solver_ = y_ && matrix_ ? SUNLinSol_Dense(y_, matrix_, context_) : nullptr;
+  solver_ = y_ && matrix_ ? denseSolver(y_, matrix_, context_) : nullptr;
   cvode_ = CVodeCreate(CV_BDF, context_);
   if (!solver_ || !cvode_) return fail("cannot create the integrator");
   N_VConst(0.0, y_);
