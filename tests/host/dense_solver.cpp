@@ -3,6 +3,7 @@
 #include <sunlinsol/sunlinsol_dense.h>
 #include <sunmatrix/sunmatrix_dense.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -67,7 +68,45 @@ int solve(SUNLinearSolver s, SUNMatrix A, N_Vector x, N_Vector b, realtype) {
   return SUNLS_SUCCESS;
 }
 
+// B := A, and A := c A + I, as the dense matrix's own operations.
+int copy(SUNMatrix A, SUNMatrix B) {
+  const sunindextype rows = SUNDenseMatrix_Rows(A), columns = SUNDenseMatrix_Columns(A);
+  if (SUNMatGetID(B) != SUNMATRIX_DENSE || SUNDenseMatrix_Rows(B) != rows || SUNDenseMatrix_Columns(B) != columns)
+    return SUNMAT_ILL_INPUT;
+  std::copy_n(SUNDenseMatrix_Data(A), rows * columns, SUNDenseMatrix_Data(B));
+  return SUNMAT_SUCCESS;
+}
+
+int scaleAddIdentity(realtype c, SUNMatrix A) {
+  const sunindextype rows = SUNDenseMatrix_Rows(A), columns = SUNDenseMatrix_Columns(A);
+  realtype *a = SUNDenseMatrix_Data(A);
+  for (sunindextype j = 0; j < columns; ++j)
+    for (sunindextype i = 0; i < rows; ++i) {
+      a[j * rows + i] *= c;
+      if (i == j) a[j * rows + i] += 1;
+    }
+  return SUNMAT_SUCCESS;
+}
+
+SUNMatrix withOwnOperations(SUNMatrix A);
+
+// CVODE keeps the Jacobian in a clone: one with these operations too.
+SUNMatrix clone(SUNMatrix A) {
+  return withOwnOperations(SUNDenseMatrix(SUNDenseMatrix_Rows(A), SUNDenseMatrix_Columns(A), A->sunctx));
+}
+
+SUNMatrix withOwnOperations(SUNMatrix A) {
+  if (A) {
+    A->ops->clone = clone;
+    A->ops->copy = copy;
+    A->ops->scaleaddi = scaleAddIdentity;
+  }
+  return A;
+}
+
 }  // namespace
+
+SUNMatrix denseMatrix(sunindextype n, SUNContext context) { return withOwnOperations(SUNDenseMatrix(n, n, context)); }
 
 SUNLinearSolver denseSolver(N_Vector y, SUNMatrix A, SUNContext context) {
   SUNLinearSolver s = SUNLinSol_Dense(y, A, context);

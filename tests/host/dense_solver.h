@@ -1,7 +1,8 @@
-// CVODE's dense direct solver for the Newton iteration, with its LU
-// factorisation and solve done here: the same arithmetic in the same order
-// (so the same results to the last bit), but compiled with the host's
-// optimisation, which the distribution's SUNDIALS library is built without.
+// CVODE's dense matrix and direct solver for the Newton iteration, with the
+// matrix's copy and shift (c A + I) and the solver's LU factorisation and
+// solve done here: the same arithmetic in the same order (so the same
+// results to the last bit), but compiled with the host's optimisation,
+// which the distribution's SUNDIALS library is built without.
 #pragma once
 
 #include <sundials/sundials_linearsolver.h>
@@ -10,7 +11,9 @@
 
 namespace fmihost {
 
-// As SUNLinSol_Dense(y, A, context); null when it cannot be created.
+// As SUNDenseMatrix(n, n, context) and SUNLinSol_Dense(y, A, context);
+// null when they cannot be created.
+SUNMatrix denseMatrix(sunindextype n, SUNContext context);
 SUNLinearSolver denseSolver(N_Vector y, SUNMatrix A, SUNContext context);
 
 // The factorisation and the solve on column arrays a[j][i] of an n x n

@@ -5,7 +5,6 @@
 // the iteration converges, states re-read when the model changed them.
 #include <cvode/cvode.h>
 #include <nvector/nvector_serial.h>
-#include <sunmatrix/sunmatrix_dense.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -148,7 +147,7 @@ bool Run::createIntegrator(double t) {
   const sunindextype n = static_cast<sunindextype>(std::max<size_t>(nx_, 1));
   if (SUNContext_Create(nullptr, &context_) != 0) return fail("SUNContext_Create failed");
   y_ = N_VNew_Serial(n, context_);
-  matrix_ = SUNDenseMatrix(n, n, context_);
+  matrix_ = denseMatrix(n, context_);
   solver_ = y_ && matrix_ ? denseSolver(y_, matrix_, context_) : nullptr;
   cvode_ = CVodeCreate(CV_BDF, context_);
   if (!solver_ || !cvode_) return fail("cannot create the integrator");

@@ -1,5 +1,5 @@
-// The host's dense Newton solver against SUNDIALS' own dense solver: the
-// same factors, pivots, solutions and failures, bit for bit.
+// The host's dense Newton matrix and solver against SUNDIALS' own: the same
+// factors, pivots, solutions, matrices and failures, bit for bit.
 #include <gtest/gtest.h>
 #include <nvector/nvector_serial.h>
 #include <sundials/sundials_dense.h>
@@ -93,6 +93,28 @@ TEST_P(DenseSolver, SolverObjectAsSundials) {
   SUNLinSolFree(ourSolver), SUNLinSolFree(theirSolver);
   SUNMatDestroy(ourMatrix), SUNMatDestroy(theirMatrix);
   N_VDestroy(b), N_VDestroy(ours), N_VDestroy(theirs);
+}
+
+// The matrix operations that CVODE's Newton setup uses: copy, c A + I, and
+// a clone that has them too.
+TEST_P(DenseSolver, MatrixOperationsAsSundials) {
+  const Case &c = GetParam();
+  const sunindextype n = c.n;
+  const std::vector<double> entries = entriesOf(c);
+  SUNMatrix ours = denseMatrix(n, context_), theirs = SUNDenseMatrix(n, n, context_);
+  std::memcpy(SUNDenseMatrix_Data(ours), entries.data(), entries.size() * sizeof(double));
+  std::memcpy(SUNDenseMatrix_Data(theirs), entries.data(), entries.size() * sizeof(double));
+  SUNMatrix ourClone = SUNMatClone(ours), theirClone = SUNMatClone(theirs);
+  ASSERT_EQ(SUNMatCopy(ours, ourClone), SUNMAT_SUCCESS);
+  ASSERT_EQ(SUNMatCopy(theirs, theirClone), SUNMAT_SUCCESS);
+  ASSERT_EQ(SUNMatScaleAddI(-0.37, ourClone), SUNMAT_SUCCESS);
+  ASSERT_EQ(SUNMatScaleAddI(-0.37, theirClone), SUNMAT_SUCCESS);
+  EXPECT_TRUE(sameBits(SUNDenseMatrix_Data(ourClone), SUNDenseMatrix_Data(theirClone), entries.size()));
+  EXPECT_TRUE(sameBits(SUNDenseMatrix_Data(ours), entries.data(), entries.size()));
+  SUNMatrix other = SUNDenseMatrix(n + 1, n, context_);
+  EXPECT_EQ(SUNMatCopy(ourClone, other), SUNMAT_ILL_INPUT);
+  SUNMatDestroy(other), SUNMatDestroy(ourClone), SUNMatDestroy(theirClone);
+  SUNMatDestroy(ours), SUNMatDestroy(theirs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrices, DenseSolver,
