@@ -11,6 +11,7 @@
 
 #include "dense_solver.h"
 #include "fmi_host.h"
+#include "serial_vector.h"
 
 namespace fmihost {
 namespace {
@@ -146,7 +147,7 @@ bool Run::eventIteration(double t) {
 bool Run::createIntegrator(double t) {
   const sunindextype n = static_cast<sunindextype>(std::max<size_t>(nx_, 1));
   if (SUNContext_Create(nullptr, &context_) != 0) return fail("SUNContext_Create failed");
-  y_ = N_VNew_Serial(n, context_);
+  y_ = serialVector(n, context_);
   matrix_ = denseMatrix(n, context_);
   solver_ = y_ && matrix_ ? denseSolver(y_, matrix_, context_) : nullptr;
   cvode_ = CVodeCreate(CV_BDF, context_);
