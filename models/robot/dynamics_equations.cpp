@@ -136,12 +136,14 @@ constexpr ArmEntry armEntries[116] = {
 };
 // clang-format on
 
-// Where an entry's value lies in an ArmMotion, and whether it is negated:
-// found once, so that the copy after each pass is a plain read.
+// The arm's motion of the last pass, from which the table is stored.
+ArmMotion lastMotion;
+
+// Where an entry's value lies in lastMotion, and whether it is negated:
+// found at compile time, so that the copy after each pass is a plain read.
 struct ArmSource {
-  int part;
-  double (PartMotion::*field)[3];
-  int component;
+  int cell;
+  const double *value;
   bool negated;
 };
 constexpr ArmSource armSourceOf(const ArmEntry &e) {
@@ -154,7 +156,7 @@ constexpr ArmSource armSourceOf(const ArmEntry &e) {
     case carried: field = torque ? &PartMotion::carriedTorque : &PartMotion::carriedForce; break;
     case angularVelocity: field = &PartMotion::w; break;
   }
-  return {e.part, field, e.component % 3, e.quantity == ownLoad && e.part != 6};
+  return {e.cell, &(lastMotion.part[e.part].*field)[e.component % 3], e.quantity == ownLoad && e.part != 6};
 }
 struct ArmSources {
   ArmSource entry[116];
@@ -166,12 +168,8 @@ constexpr ArmSources armSourcesOf() {
 }
 constexpr ArmSources armSources = armSourcesOf();
 
-void storeArmEntries(const ArmMotion &m, double *W) {
-  for (int i = 0; i < 116; ++i) {
-    const ArmSource &s = armSources.entry[i];
-    const double v = (m.part[s.part].*s.field)[s.component];
-    W[armEntries[i].cell] = s.negated ? -v : v;
-  }
+void storeArmEntries(double *W) {
+  for (const ArmSource &s : armSources.entry) W[s.cell] = s.negated ? -*s.value : *s.value;
 }
 
 // The arm's frames kept in W, from the last pass's motion: each body's
@@ -204,8 +202,6 @@ const FrameEntry frameEntries[] = {
     {2033, 6, false, 0}, {2034, 6, false, 1}, {2035, 6, false, 2}, {2039, 6, false, 6}, {2040, 6, false, 7},
     {2041, 6, false, 8},
 };
-
-ArmMotion lastMotion;
 
 // ---- the system ------------------------------------------------------------------
 
@@ -321,7 +317,7 @@ void realPart(MixedSystemRun &run) {
   double qdd[n];
   jointAccelerations(generalised, qdd);
   armInverseDynamics(W, frames, qdd, true, lastMotion);
-  storeArmEntries(lastMotion, W);
+  storeArmEntries(W);
 }
 
 // startForward, startBackward and locked of axes 6, 5 and 4; each relation
