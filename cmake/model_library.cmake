@@ -31,10 +31,12 @@ function(fmu_hide_symbols target)
   target_compile_options(${target} PRIVATE -fno-gnu-unique)
 endfunction()
 
-# The model code runs at every evaluation: compiled with -O3, which keeps
-# its numerics (no fast-math, no contraction, as everywhere).
+# The model code runs at every evaluation: compiled with -O3 and optimised
+# across its files (link-time), which keeps its numerics (no fast-math, no
+# contraction, as everywhere).
 function(fmu_optimise_model_code target)
   target_compile_options(${target} PRIVATE -O3)
+  set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
 endfunction()
 
 function(add_model_library name)
