@@ -168,7 +168,9 @@ constexpr ArmSources armSourcesOf() {
 }
 constexpr ArmSources armSources = armSourcesOf();
 
+// Unrolled, each entry becomes a copy between two fixed places.
 void storeArmEntries(double *W) {
+#pragma GCC unroll 116
   for (const ArmSource &s : armSources.entry) W[s.cell] = s.negated ? -*s.value : *s.value;
 }
 
