@@ -187,7 +187,7 @@ struct FrameEntry {
   bool angularVelocity;  // else an entry of the rotation (row-major)
   int index;
 };
-const FrameEntry frameEntries[] = {
+constexpr FrameEntry frameEntries[] = {
     // b2: the rows that joint 2 turns, and the angular velocity about its own y and z
     {1205, 1, false, 3}, {1207, 1, false, 5}, {1208, 1, false, 6}, {1210, 1, false, 8},
     {1212, 1, true, 1}, {1213, 1, true, 2},
@@ -396,6 +396,7 @@ double *const *movedCells(const Run &r) {
 // the elastic stages, and axis 1's bearing speed and motor torque for its
 // friction system.
 void afterCoupledSystem(double *X, double *F, double *W) {
+#pragma GCC unroll 32
   for (const FrameEntry &e : frameEntries) {
     const PartMotion &p = lastMotion.part[e.part];
     W[e.cell] = e.angularVelocity ? p.w[e.index] : p.T[e.index];
