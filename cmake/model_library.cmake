@@ -32,6 +32,14 @@ function(fmu_hide_symbols target)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()
 
+# The model code runs at every evaluation: compiled with -O3 and optimised
+# across its files (link-time), which keeps its numerics (no fast-math, no
+# contraction, as everywhere).
+function(fmu_optimise_model_code target)
+  target_compile_options(${target} PRIVATE -O3)
+  set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+endfunction()
+
 function(add_model_library name)
   cmake_parse_arguments(ARG "NO_FMU" "TRAITS_DIR;GUID;DESCRIPTION"
                         "SOURCES;EXTRA_EXPORTS;LIBRARIES;DEFINITIONS;PLATFORMS" ${ARGN})
@@ -46,6 +54,7 @@ function(add_model_library name)
     ${PROJECT_SOURCE_DIR}/source ${PROJECT_SOURCE_DIR}/fmi ${ARG_TRAITS_DIR})
   target_compile_definitions(${name}_runtime PUBLIC MODEL_IDENTIFIER=${name} ${ARG_DEFINITIONS})
   fmu_hide_symbols(${name}_runtime)
+  fmu_optimise_model_code(${name}_runtime)
 
   # An extra export that the runtime defines lives in source/exports/<symbol>.cpp
   # and is compiled into the library itself: nothing of the runtime archive
@@ -61,6 +70,7 @@ function(add_model_library name)
     target_compile_definitions(${name} PRIVATE MODEL_GUID="${ARG_GUID}")
   endif()
   fmu_hide_symbols(${name})
+  fmu_optimise_model_code(${name})
 
   set(exports "")
   foreach(fn fmiGetModelTypesPlatform fmiGetVersion fmiInstantiateModel fmiFreeModelInstance

@@ -66,6 +66,7 @@ void runAttempts(const MixedSystem &system, MixedSystemRun &run, double *const *
         fraction = std::min((crossings.smallest + crossings.second) / 2, crossings.smallest + stepTolerance);
         if (logging) printNamedValue("Shorter attempt for mixed equation system", fraction);
       }
+#pragma GCC unroll 4
       for (int i = 0; i < system.movedCount; ++i) {
         double &saved = system.savedReals[i];
         double &u = *moved[i];

@@ -57,7 +57,9 @@ struct RelationSlot {
 };
 
 // ---- Supplied by every model ----------------------------------------------
-int modelEquations(DSBLOCK_PARAMS);
+// Kept a call of its own even where the libraries are optimised across
+// files, so that a profile tells the equations from the driver.
+[[gnu::noinline]] int modelEquations(DSBLOCK_PARAMS);
 int modelStartValues(double *X, double *DP, void *unused, int *QiErr);
 void dimensions_(int *nx, int *n2, int *nu, int *ny, int *nw, int *np, int *nrel, int *n8, int *n9);
 void driverDimensions(int *nx, int *n2, int *nu, int *ny, int *nw, int *np, int *n7,

@@ -61,6 +61,8 @@ struct Rotation {
 
 // One part of the arm: the joint before it (none for the load), where its
 // frame sits in its parent's frame, and where its mass properties lie in W.
+// The loops over the parts are unrolled, so that each part's entries are
+// constants there and a rotation about a known axis takes no switch.
 struct Part {
   int axis;               // joint axis (0 x, 1 y, 2 z); -1: fixed to the parent
   double translation[3];  // parent's frame origin to this frame's, in the parent's frame
@@ -154,6 +156,7 @@ void addChild(Inertia &parent, const Inertia &child, const Rotation *turn, const
 // needs when joint j alone accelerates by one unit from rest.
 void jointMassMatrix(const double *W, const ArmFrames &f, double M[armJoints * armJoints]) {
   Inertia composite[armParts];
+#pragma GCC unroll 8
   for (int k = armParts - 1; k >= 0; --k) {
     composite[k] = ownInertia(W, parts[k]);
     if (k + 1 < armParts) {
@@ -161,6 +164,7 @@ void jointMassMatrix(const double *W, const ArmFrames &f, double M[armJoints * a
       addChild(composite[k], composite[k + 1], parts[k + 1].axis >= 0 ? &turn : nullptr, load3(f.r[k + 1]));
     }
   }
+#pragma GCC unroll 8
   for (int j = 0; j < armJoints; ++j) {
     const int a = parts[j].axis;
     Vec n{};
@@ -168,6 +172,7 @@ void jointMassMatrix(const double *W, const ArmFrames &f, double M[armJoints * a
     Vec force = cross(n, composite[j].h);
     Vec torque{{composite[j].I[a], composite[j].I[3 + a], composite[j].I[6 + a]}};
     M[j * armJoints + j] = torque[a];
+#pragma GCC unroll 8
     for (int i = j - 1; i >= 0; --i) {
       const Rotation turn = jointRotation(f, i + 1);
       force = turn.back(force);
@@ -188,6 +193,7 @@ void inverseDynamics(const double *W, const ArmFrames &f, const double qdd[armJo
   const Vec g = W[gravityValue] * load3(&W[gravityDirection]);
   Vec z{}, a = gravityOn ? -1.0 * g : Vec{}, aWorld{};
   Vec ownForce[armParts], ownTorque[armParts];
+#pragma GCC unroll 8
   for (int k = 0; k < armParts; ++k) {
     const Part &p = parts[k];
     const Vec zr = cross(z, load3(f.r[k])), centripetal = load3(f.originCentripetal[k]);
@@ -215,6 +221,7 @@ void inverseDynamics(const double *W, const ArmFrames &f, const double qdd[armJo
     }
   }
   Vec force{}, torque{};
+#pragma GCC unroll 8
   for (int k = armParts - 1; k >= 0; --k) {
     force = ownForce[k] + force;
     torque = ownTorque[k] + torque;
@@ -249,6 +256,7 @@ void armFrames(const double *W, const ArmState &s, ArmFrames &f) {
   Vec w{}, position = load3(baseFrame);
   double T[9];
   for (int i = 0; i < 9; ++i) T[i] = identity[i];
+#pragma GCC unroll 8
   for (int k = 0; k < armParts; ++k) {
     const Part &p = parts[k];
     const Vec r = translationOf(W, p);

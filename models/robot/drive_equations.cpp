@@ -51,42 +51,44 @@ void wholeCircuit(const DriveAxis &a, const Vectors &v) {
 // Axes 4 to 6 close with the derivative of their joint angle.
 void angleDerivative(const DriveAxis &a, const Vectors &v) { v.F[a.angleState] = v.X[a.speedState]; }
 
-void block1(const Vectors &v) {
+// Each block is compiled with its callees inlined (flatten), so that the
+// axis table's cells are constants there.
+[[gnu::flatten]] void block1(const Vectors &v) {
   elasticStageDerivatives(axis(1), v);
   v.W[pathSpeedCell] = pathSpeed(v.W, currentTime, v.DUSER);
   v.W[pathPositionCell] = pathPosition(v.W, currentTime, v.DUSER);
   driveController(axis(2), v.X, v.DP, v.W);
 }
-void block2(const Vectors &v) { driveHallCurrent(axis(2), v.W); }
-void block3(const Vectors &v) {
+[[gnu::flatten]] void block2(const Vectors &v) { driveHallCurrent(axis(2), v.W); }
+[[gnu::flatten]] void block3(const Vectors &v) {
   wholeCircuit(axis(2), v);
   motorTorque(axis(2), v);
 }
-void block4(const Vectors &v) {
+[[gnu::flatten]] void block4(const Vectors &v) {
   elasticStageDerivatives(axis(2), v);
   driveController(axis(3), v.X, v.DP, v.W);
 }
-void block5(const Vectors &v) { driveHallCurrent(axis(3), v.W); }
-void block6(const Vectors &v) {
+[[gnu::flatten]] void block5(const Vectors &v) { driveHallCurrent(axis(3), v.W); }
+[[gnu::flatten]] void block6(const Vectors &v) {
   wholeCircuit(axis(3), v);
   motorTorque(axis(3), v);
 }
-void block7(const Vectors &v) {
+[[gnu::flatten]] void block7(const Vectors &v) {
   elasticStageDerivatives(axis(3), v);
   driveController(axis(4), v.X, v.DP, v.W);
 }
-void block8(const Vectors &v) { driveHallCurrent(axis(4), v.W); }
-void block9(const Vectors &v) {
+[[gnu::flatten]] void block8(const Vectors &v) { driveHallCurrent(axis(4), v.W); }
+[[gnu::flatten]] void block9(const Vectors &v) {
   driveCircuitFirstHalf(axis(4), v.F, v.W);
   driveController(axis(5), v.X, v.DP, v.W);
 }
-void block10(const Vectors &v) { driveHallCurrent(axis(5), v.W); }
-void block11(const Vectors &v) {
+[[gnu::flatten]] void block10(const Vectors &v) { driveHallCurrent(axis(5), v.W); }
+[[gnu::flatten]] void block11(const Vectors &v) {
   driveCircuitFirstHalf(axis(5), v.F, v.W);
   driveController(axis(6), v.X, v.DP, v.W);
 }
-void block12(const Vectors &v) { driveHallCurrent(axis(6), v.W); }
-void block13(const Vectors &v) {
+[[gnu::flatten]] void block12(const Vectors &v) { driveHallCurrent(axis(6), v.W); }
+[[gnu::flatten]] void block13(const Vectors &v) {
   wholeCircuit(axis(6), v);
   angleDerivative(axis(6), v);
   driveCircuitSecondHalf(axis(5), v.X, v.F, v.W);
@@ -96,7 +98,7 @@ void block13(const Vectors &v) {
   driveController(axis(1), v.X, v.DP, v.W);
 }
 // The rest of axis 1's circuit belongs to level 3's first piece.
-void block14(const Vectors &v) { driveHallCurrent(axis(1), v.W); }
+[[gnu::flatten]] void block14(const Vectors &v) { driveHallCurrent(axis(1), v.W); }
 
 void piece14(DSBLOCK_PARAMS) { runPiece(block14, levelThreeEquations, DSBLOCK_ARGS); }
 void piece13(DSBLOCK_PARAMS) { runPiece(block13, piece14, DSBLOCK_ARGS); }

@@ -136,12 +136,14 @@ constexpr ArmEntry armEntries[116] = {
 };
 // clang-format on
 
-// Where an entry's value lies in an ArmMotion, and whether it is negated:
-// found once, so that the copy after each pass is a plain read.
+// The arm's motion of the last pass, from which the table is stored.
+ArmMotion lastMotion;
+
+// Where an entry's value lies in lastMotion, and whether it is negated:
+// found at compile time, so that the copy after each pass is a plain read.
 struct ArmSource {
-  int part;
-  double (PartMotion::*field)[3];
-  int component;
+  int cell;
+  const double *value;
   bool negated;
 };
 constexpr ArmSource armSourceOf(const ArmEntry &e) {
@@ -154,7 +156,7 @@ constexpr ArmSource armSourceOf(const ArmEntry &e) {
     case carried: field = torque ? &PartMotion::carriedTorque : &PartMotion::carriedForce; break;
     case angularVelocity: field = &PartMotion::w; break;
   }
-  return {e.part, field, e.component % 3, e.quantity == ownLoad && e.part != 6};
+  return {e.cell, &(lastMotion.part[e.part].*field)[e.component % 3], e.quantity == ownLoad && e.part != 6};
 }
 struct ArmSources {
   ArmSource entry[116];
@@ -166,12 +168,10 @@ constexpr ArmSources armSourcesOf() {
 }
 constexpr ArmSources armSources = armSourcesOf();
 
-void storeArmEntries(const ArmMotion &m, double *W) {
-  for (int i = 0; i < 116; ++i) {
-    const ArmSource &s = armSources.entry[i];
-    const double v = (m.part[s.part].*s.field)[s.component];
-    W[armEntries[i].cell] = s.negated ? -v : v;
-  }
+// Unrolled, each entry becomes a copy between two fixed places.
+void storeArmEntries(double *W) {
+#pragma GCC unroll 116
+  for (const ArmSource &s : armSources.entry) W[s.cell] = s.negated ? -*s.value : *s.value;
 }
 
 // The arm's frames kept in W, from the last pass's motion: each body's
@@ -187,7 +187,7 @@ struct FrameEntry {
   bool angularVelocity;  // else an entry of the rotation (row-major)
   int index;
 };
-const FrameEntry frameEntries[] = {
+constexpr FrameEntry frameEntries[] = {
     // b2: the rows that joint 2 turns, and the angular velocity about its own y and z
     {1205, 1, false, 3}, {1207, 1, false, 5}, {1208, 1, false, 6}, {1210, 1, false, 8},
     {1212, 1, true, 1}, {1213, 1, true, 2},
@@ -204,8 +204,6 @@ const FrameEntry frameEntries[] = {
     {2033, 6, false, 0}, {2034, 6, false, 1}, {2035, 6, false, 2}, {2039, 6, false, 6}, {2040, 6, false, 7},
     {2041, 6, false, 8},
 };
-
-ArmMotion lastMotion;
 
 // ---- the system ------------------------------------------------------------------
 
@@ -321,7 +319,7 @@ void realPart(MixedSystemRun &run) {
   double qdd[n];
   jointAccelerations(generalised, qdd);
   armInverseDynamics(W, frames, qdd, true, lastMotion);
-  storeArmEntries(lastMotion, W);
+  storeArmEntries(W);
 }
 
 // startForward, startBackward and locked of axes 6, 5 and 4; each relation
@@ -398,6 +396,7 @@ double *const *movedCells(const Run &r) {
 // the elastic stages, and axis 1's bearing speed and motor torque for its
 // friction system.
 void afterCoupledSystem(double *X, double *F, double *W) {
+#pragma GCC unroll 32
   for (const FrameEntry &e : frameEntries) {
     const PartMotion &p = lastMotion.part[e.part];
     W[e.cell] = e.angularVelocity ? p.w[e.index] : p.T[e.index];

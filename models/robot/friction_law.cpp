@@ -24,6 +24,12 @@ bool frictionRelation(int k, double lhs, double rhs, double *Z, const int *IUSER
   return relationStep(k, r.text, r.crossing, scale, value, r.kind, r.invert, Z, IUSER) != 0;
 }
 
+namespace {
+// Every friction table is 2 x 2: its array is formed in place, as the wrap
+// would form it, without taking the sizes through the variadic call.
+int frictionTableSizes[2] = {2, 2};
+}  // namespace
+
 double frictionCharacteristic(const FrictionBranch &branch, double w, double *tauPos, const char *forwardCall,
                               const char *backwardCall) {
   if (branch.locked) return 0;
@@ -31,7 +37,7 @@ double frictionCharacteristic(const FrictionBranch &branch, double w, double *ta
   callSiteEntry.name = forward ? forwardCall : backwardCall;
   callSiteEntry.next = nullptr;
   functionStack = &callSiteEntry;
-  const RealArray table = RealArrayWrap(tauPos, 2, 2, 2);
+  const RealArray table{2, frictionTableSizes, tauPos};
   return forward ? Modelica::Math::tempInterpol1(w, table, 2) : -Modelica::Math::tempInterpol1(-w, table, 2);
 }
 

@@ -87,7 +87,7 @@ constexpr Entry power(int cell, int torque, int speed) { return {cell, Source::p
 // (b3's W[1423..1425] and the like) keep the start values they were given.
 constexpr int b1 = 0, b2 = 1, b3 = 2, b4 = 3, b5 = 4, b6 = 5, load = 6;
 // clang-format off
-const Entry entries[] = {
+constexpr Entry entries[] = {
     // joints: speeds and accelerations, the power each delivers, and where
     // joints 2, 4, 5 and 6 sit (on b1 only x and z move)
     power(204, 206, 1), copyX(205, 1), copyF(207, 1), power(211, 210, 11), copyF(212, 11),
@@ -214,6 +214,8 @@ void baseReaction(double *W) {
 void levelThreeKinematics(const double *DP, const double *X, const double *F, double *W) {
   PartVectors p[armParts];
   partVectors(lastArmMotion(), DP, p);
+  // Unrolled, each entry is a copy between fixed places (or one product).
+#pragma GCC unroll 256
   for (const Entry &e : entries) {
     double value = 0;
     switch (e.source) {

@@ -8,6 +8,27 @@ namespace robot {
 
 namespace {
 
+// The sources of the 45 pre-values.
+struct PreValueSource {
+  int vector;  // 'W' or 'F'
+  int index;
+};
+
+// Per axis: sa, then the currents C.i, Rd4.i, Rp1.i, Vs.p.i and the
+// derivatives of C.v and La.i; entries 3 to 5 are the arm's unknowns of the
+// coupled system (b3.body.der(w_a[1]), b2.body.der(w_a[1]), r1.der(w)).
+constexpr PreValueSource preValueSources[preValueCount] = {
+    {'W', 3143}, {'W', 3475}, {'W', 3309}, {'W', 1533}, {'F', 11},   //  0- 4
+    {'F', 1},    {'W', 2621}, {'W', 2889}, {'W', 2822}, {'W', 2858}, //  5- 9
+    {'F', 20},   {'W', 2879}, {'F', 19},   {'W', 2799}, {'W', 3067}, // 10-14
+    {'W', 3000}, {'W', 3036}, {'F', 25},   {'W', 3057}, {'F', 24},   // 15-19
+    {'W', 2977}, {'W', 3230}, {'W', 3163}, {'W', 3199}, {'F', 28},   // 20-24
+    {'W', 3396}, {'W', 3329}, {'W', 3365}, {'F', 31},   {'W', 3562}, // 25-29
+    {'W', 3495}, {'W', 3531}, {'F', 34},   {'W', 3552}, {'F', 33},   // 30-34
+    {'W', 3386}, {'F', 30},   {'W', 3220}, {'F', 27},   {'W', 2711}, // 35-39
+    {'W', 2644}, {'W', 2680}, {'F', 15},   {'W', 2701}, {'F', 14},   // 40-44
+};
+
 // At events a changed friction variable asks for another event-iteration
 // pass; at initialisation every variable restarts from its start value.
 void watchDiscreteVariables(const double *W, const int *IUSER, int initial) {
@@ -30,6 +51,8 @@ void recordPreValues(double time, const double *F, const double *W, int shift) {
     for (int i = 0; i < preValueCount; ++i) preValuesOlder[i] = preValues[i];
   }
   preValueTime = time;
+  // Unrolled, each pre-value is a copy from a fixed place.
+#pragma GCC unroll 64
   for (int i = 0; i < preValueCount; ++i) {
     const PreValueSource &s = preValueSources[i];
     preValues[i] = s.vector == 'F' ? F[s.index] : W[s.index];

@@ -53,12 +53,6 @@ struct DiscreteVariable {
 };
 extern const DiscreteVariable discreteVariables[18];
 
-// The sources of the 45 pre-values.
-struct PreValueSource {
-  int vector;  // 'W' or 'F'
-  int index;
-};
-extern const PreValueSource preValueSources[preValueCount];
 
 // ---- static data (robot_model.cpp, pre_values.cpp) ---------------------------
 

@@ -5,13 +5,13 @@
 // the iteration converges, states re-read when the model changed them.
 #include <cvode/cvode.h>
 #include <nvector/nvector_serial.h>
-#include <sunlinsol/sunlinsol_dense.h>
-#include <sunmatrix/sunmatrix_dense.h>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "dense_solver.h"
 #include "fmi_host.h"
+#include "serial_vector.h"
 
 namespace fmihost {
 namespace {
@@ -147,9 +147,9 @@ bool Run::eventIteration(double t) {
 bool Run::createIntegrator(double t) {
   const sunindextype n = static_cast<sunindextype>(std::max<size_t>(nx_, 1));
   if (SUNContext_Create(nullptr, &context_) != 0) return fail("SUNContext_Create failed");
-  y_ = N_VNew_Serial(n, context_);
-  matrix_ = SUNDenseMatrix(n, n, context_);
-  solver_ = y_ && matrix_ ? SUNLinSol_Dense(y_, matrix_, context_) : nullptr;
+  y_ = serialVector(n, context_);
+  matrix_ = denseMatrix(n, context_);
+  solver_ = y_ && matrix_ ? denseSolver(y_, matrix_, context_) : nullptr;
   cvode_ = CVodeCreate(CV_BDF, context_);
   if (!solver_ || !cvode_) return fail("cannot create the integrator");
   N_VConst(0.0, y_);
