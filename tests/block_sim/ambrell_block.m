@@ -14,19 +14,10 @@ assert(strcmp(names{ud.BlockConfig.InPorts.ports(1).indice}, 'tau'));
 assert(isequal(names([ud.BlockConfig.OutPorts.ports.indices]), {'y[1]', 'y[2]', 'y[3]'}));
 
 % Callback by callback: with tau = 1 the drive train starts from rest.
-h = new_block('ambrell/first', trasko_block_userdata(fmu, 'first', false));
-Trasko('set', h, 'time', 0);
-for cb = {'mdlInitializeSizes', 'mdlInitializeSampleTimes'}
-  assert(strcmp(call_block(h, cb{1}), ''));
-end
+h = sized_block('ambrell/first', trasko_block_userdata(fmu, 'first', false));
 info = Trasko('info', h);
 assert(info.numContStates == 4 && info.numNonsampledZCs == 1 && isequal(info.outputWidths, [1 1 1]));
-Trasko('set', h, 'input', 0, 1);
-for cb = {'mdlStart', 'mdlInitializeConditions', 'mdlOutputs', 'mdlDerivatives'}
-  err = call_block(h, cb{1});
-  assert(strcmp(err, ''), '%s: %s', cb{1}, err);
-end
-dx = Trasko('get', h, 'derivatives');
+dx = first_derivatives(h);
 assert(isequal(dx(1:3), [0 0 0]) && abs(dx(4) + 10/12) < 1e-15, mat2str(dx, 17));
 assert(strcmp(call_block(h, 'mdlTerminate'), ''));
 Trasko('delete', h);
@@ -36,10 +27,7 @@ r = run_trasko_block('ambrell/run', ud, struct('stopTime', fmu.DefaultExperiment
                                                 'relTol', 1e-8, 'absTol', 1e-10, 'inputs', 1));
 assert(isempty(r.error), r.error);
 assert(r.endTime == 1 && r.time(1) == 0 && isempty(r.zeroCrossings));
-[th, yh] = host_run(file, 1, 'tau=1', 'y[1]', 'y[2]', 'y[3]');
-[th, last] = unique(th, 'last');
-expected = interp1(th, yh(last, :), r.time);
-assert(max(abs(r.outputs(:) - expected(:))) < 1e-5, num2str(max(abs(r.outputs(:) - expected(:)))));
+follows_host_run(r, file, 'tau=1');
 
 % A change set on inertia1.J reaches the equations: the first derivative of
 % damper.w_rel is -tau/(J2 + J1*ratio^2) = -10/502, and the run follows the
@@ -48,26 +36,14 @@ heavy = ud;
 heavy.BlockConfig.SaveChangeSet.variable = struct('idx', find(strcmp(names, 'inertia1.J')), 'strvalue', '2.5*2');
 heavy.BlockConfig.SaveChangeSet.nbrofchangeset = 1;
 heavy.BlockConfig.Write2File.DStxt = false;
-h = new_block('ambrell/heavy', heavy);
-Trasko('set', h, 'time', 0);
-for cb = {'mdlInitializeSizes', 'mdlInitializeSampleTimes'}
-  assert(strcmp(call_block(h, cb{1}), ''));
-end
-Trasko('set', h, 'input', 0, 1);
-for cb = {'mdlStart', 'mdlInitializeConditions', 'mdlOutputs', 'mdlDerivatives'}
-  err = call_block(h, cb{1});
-  assert(strcmp(err, ''), '%s: %s', cb{1}, err);
-end
-dx = Trasko('get', h, 'derivatives');
+h = sized_block('ambrell/heavy', heavy);
+dx = first_derivatives(h);
 assert(abs(dx(4) + 10/502) < 1e-15, mat2str(dx, 17));
 assert(strcmp(call_block(h, 'mdlTerminate'), ''));
 Trasko('delete', h);
 rh = run_trasko_block('ambrell/heavyrun', heavy, struct('stopTime', 1, 'relTol', 1e-8, 'absTol', 1e-10, 'inputs', 1));
 assert(isempty(rh.error), rh.error);
-[th, yh] = host_run(file, 1, 'tau=1', 'inertia1.J=5', 'y[1]', 'y[2]', 'y[3]');
-[th, last] = unique(th, 'last');
-expected = interp1(th, yh(last, :), rh.time);
-assert(max(abs(rh.outputs(:) - expected(:))) < 1e-5, num2str(max(abs(rh.outputs(:) - expected(:)))));
+follows_host_run(rh, file, 'tau=1', 'inertia1.J=5');
 assert(abs(rh.outputs(end, 2)) < 0.5 * abs(r.outputs(end, 2)), mat2str([rh.outputs(end, :); r.outputs(end, :)]));
 
 % Its result file: parameters in data_1, a data_2 row per major step and

@@ -482,16 +482,20 @@ class UnwrittenCells : public RobotPieceTest {
     dsblock_(&demand, &level0, &time, X, XD, U, DP, IP, LP, F, Y, W, Z, DUSER, IUSER, LUSER, &err);
     ASSERT_EQ(err, 0);
   }
+  // Start values, then every auxiliary and derivative NaN, then the initialisation.
+  void initialiseFromNaN(int &level0) {
+    int err = 0;
+    declare_(X, DP, nullptr, &err);
+    initwork_(DUSER, IUSER);
+    for (double &w : W) w = NAN;
+    for (double &f : F) f = NAN;
+    evaluate(0, 0, level0);
+  }
 };
 
 TEST_F(UnwrittenCells, NoDescribedVariableAndNoLevelThreeResultReadsOne) {
-  int err = 0;
-  declare_(X, DP, nullptr, &err);
-  initwork_(DUSER, IUSER);
-  for (double &w : W) w = NAN;
-  for (double &f : F) f = NAN;
   int computed = -1;
-  evaluate(0, 0, computed);
+  initialiseFromNaN(computed);
   computed = 0;
   evaluate(3, 0.3, computed);
 
@@ -552,13 +556,8 @@ const CellRange unplacedConstants[] = {
 };
 
 TEST_F(UnwrittenCells, EveryCellButTheUnplacedConstantsIsComputedAtDemandFour) {
-  int err = 0;
-  declare_(X, DP, nullptr, &err);
-  initwork_(DUSER, IUSER);
-  for (double &w : W) w = NAN;
-  for (double &f : F) f = NAN;
   int computed = -1;
-  evaluate(0, 0, computed);
+  initialiseFromNaN(computed);
   std::vector<bool> open(robot::auxiliaryCount, false);
   for (const CellRange &r : unplacedConstants)
     for (unsigned i = r.first; i <= r.last; ++i) open[i] = true;
