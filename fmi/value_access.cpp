@@ -117,15 +117,21 @@ int truncatedInt(double v) {
   return static_cast<int>(v);
 }
 
-// Count check shared by the vector functions: logs the mismatch and gives
-// the count to copy.
-size_t checkedCount(ModelInstance *m, const char *function, const char *what, size_t given, size_t expected,
-                    fmiStatus *status) {
-  if (given == expected) return given;
-  *status = fmiWarning;
+// The warning for a count that is not the model's, out of the callers' way;
+// gives the count to copy.
+[[gnu::cold, gnu::noinline]] size_t wrongCount(ModelInstance *m, const char *function, const char *what,
+                                               size_t given, size_t expected) {
   logLayerMessage(m, m->instanceName, fmiWarning, "%s: argument %s = %zu is incorrect, should be %zu", function,
                   what, given, expected);
   return given < expected ? given : expected;
+}
+
+// Count check shared by the vector functions: the count to copy.
+size_t checkedCount(ModelInstance *m, const char *function, const char *what, size_t given, size_t expected,
+                    fmiStatus *status) {
+  if (given == expected) [[likely]] return given;
+  *status = fmiWarning;
+  return wrongCount(m, function, what, given, expected);
 }
 
 // The derivatives (demand 2) or the event indicators (demand 4), evaluated
