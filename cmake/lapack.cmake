@@ -7,9 +7,11 @@
 # tree's come from Debian's i386 packages).
 #
 # The runtime provides its own xerbla_ (source/linear_solver_xerbla.cpp): the
-# reference one stops the process. --undefined=xerbla_ makes the linker take
-# the runtime's object before it reaches the archive's. With it, the routines
-# used here need nothing of libgfortran (whose static archive is not PIC and
+# reference one stops the process; and its own dlamch_, with the reference's
+# values, found without its chain of comparisons (linear_solver_machine.cpp).
+# --undefined makes the linker take the runtime's objects before it reaches
+# the archive's. With that xerbla_, the routines used here need nothing of
+# libgfortran (whose static archive is not PIC and
 # could not go into a shared library); the configure check below finds out
 # and falls back to the shared libgfortran only when a routine needs it.
 
@@ -76,4 +78,4 @@ endif()
 add_library(fmu_lapack INTERFACE)
 target_link_libraries(fmu_lapack INTERFACE
   ${FMU_LAPACK_LIBRARY} ${FMU_BLAS_LIBRARY} ${FMU_LAPACK_EXTRA_LIBRARIES} m)
-target_link_options(fmu_lapack INTERFACE -Wl,--undefined=xerbla_)
+target_link_options(fmu_lapack INTERFACE -Wl,--undefined=xerbla_ -Wl,--undefined=dlamch_)

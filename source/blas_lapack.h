@@ -62,6 +62,8 @@ void dlatzm_(const char *side, const int *m, const int *n, const double *v, cons
 // one (which would stop the host process): it reports the routine and the
 // argument, sets modelStatus to 1 and returns, so the routine returns too.
 void xerbla_(const char *routineName, const int *argumentIndex, std::size_t nameLength);
+// The machine parameters (linked in place of the reference's, same values).
+double dlamch_(const char *cmach, std::size_t cmachLength);
 }
 
 // Set by xerbla_ until taken: the text of the last argument error, or null.
