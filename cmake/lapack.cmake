@@ -11,9 +11,9 @@
 # values, found without its chain of comparisons (linear_solver_machine.cpp).
 # --undefined makes the linker take the runtime's objects before it reaches
 # the archive's. With that xerbla_, the routines used here need nothing of
-# libgfortran (whose static archive is not PIC and
-# could not go into a shared library); the configure check below finds out
-# and falls back to the shared libgfortran only when a routine needs it.
+# libgfortran (whose static archive is not PIC and could not go into a
+# shared library); the configure check below finds out and falls back to the
+# shared libgfortran only when a routine needs it.
 
 set(FMU_LAPACK_LIBRARY /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/liblapack_pic.a CACHE FILEPATH
     "static PIC archive of the reference LAPACK")

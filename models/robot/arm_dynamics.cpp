@@ -79,7 +79,6 @@ const Part parts[armParts] = {
     {1, {0, 0.125, 0}, -1, 2086, 2083, 2124},       // r6, b6
     {-1, {0, 0, 0}, 1997, 2297, -1, 2335},          // the load at b6's frame_b (fullRobot.mechanics.b6.r)
 };
-const double loadCentre[3] = {0.1, 0.25, 0.1};
 // r1 sits on the fixed base b0, at b0's frame_b, straight above the world's origin.
 const double baseFrame[3] = {0, 0.351, 0};
 const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

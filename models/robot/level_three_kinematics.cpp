@@ -30,10 +30,8 @@ struct PartVectors {
   double v[vectorCount][3];
 };
 
-// Where each body's r_shape lies in DP (the 20th to 22nd value of its block),
-// and the load's centre of mass in its frame (the arm's dynamics use the same).
+// Where each body's r_shape lies in DP (the 20th to 22nd value of its block).
 constexpr int shapeOffsetParameters[armParts - 1] = {108, 135, 162, 189, 216, 243};
-const double loadCentre[3] = {0.1, 0.25, 0.1};
 
 // T^T v: a vector resolved in a part's frame, resolved in the world.
 void toWorld(const double *T, const double *v, double *out) {

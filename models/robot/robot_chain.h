@@ -53,7 +53,6 @@ struct DiscreteVariable {
 };
 extern const DiscreteVariable discreteVariables[18];
 
-
 // ---- static data (robot_model.cpp, pre_values.cpp) ---------------------------
 
 extern double preValues[preValueCount];
