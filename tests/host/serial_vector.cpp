@@ -7,14 +7,20 @@
 namespace fmihost {
 namespace {
 
-// z := a x + b y. SUNDIALS forms a (x + y) when a = b and a (x - y) when
-// a = -b; each of its other special cases (a or b of magnitude one, z the
-// same vector as x or y) gives the bits of the general form.
+// z := a x + b y. SUNDIALS forms y - x when a = -1 and b = 1, -y - x when
+// both are -1, a (x + y) when a = b and a (x - y) when a = -b (the first two
+// differ from those in the sign of a zero that cancels); each of its other
+// special cases (a or b of magnitude one, z the same vector as x or y) gives
+// the bits of the general form.
 void linearSum(realtype a, N_Vector x, realtype b, N_Vector y, N_Vector z) {
   const sunindextype n = NV_LENGTH_S(x);
   const realtype *xd = NV_DATA_S(x), *yd = NV_DATA_S(y);
   realtype *zd = NV_DATA_S(z);
-  if (a == b) {
+  if (a == -1 && b == 1) {
+    for (sunindextype i = 0; i < n; ++i) zd[i] = yd[i] - xd[i];
+  } else if (a == -1 && b == -1) {
+    for (sunindextype i = 0; i < n; ++i) zd[i] = -yd[i] - xd[i];
+  } else if (a == b) {
     for (sunindextype i = 0; i < n; ++i) zd[i] = a * (xd[i] + yd[i]);
   } else if (a == -b) {
     for (sunindextype i = 0; i < n; ++i) zd[i] = a * (xd[i] - yd[i]);

@@ -23,9 +23,11 @@ void PrintTo(const SumCase &c, std::ostream *os) {
   *os << "a = " << c.a << ", b = " << c.b << ", into " << (c.into == Into::x ? "x" : c.into == Into::y ? "y" : "z");
 }
 
-constexpr sunindextype length = 7;
-const double xValues[length] = {0.1, -2.5, 3e-7, 1.0 / 3, 7.25e5, -0.0, 2.0 / 7};
-const double yValues[length] = {0.3, 1.5, -4e-9, 5.0 / 11, -3.5e4, 1e-300, -9.0 / 13};
+// The last two pairs are equal and opposite, so that sums and differences
+// cancel to a zero whose sign the form decides.
+constexpr sunindextype length = 9;
+const double xValues[length] = {0.1, -2.5, 3e-7, 1.0 / 3, 7.25e5, -0.0, 2.0 / 7, 1.25, 0.5};
+const double yValues[length] = {0.3, 1.5, -4e-9, 5.0 / 11, -3.5e4, 1e-300, -9.0 / 13, 1.25, -0.5};
 
 class SerialVector : public testing::Test {
  protected:
