@@ -4,33 +4,21 @@
 // driver.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
-#include "fmi_host.h"
+#include "bench_models.h"
 #include "model_contract.h"
 
 namespace {
 
 void FmiStepCycle(benchmark::State &state) {
-  fmihost::Fmu fmu;
-  if (!fmu.open(AMBRELL_FMU)) {
-    state.SkipWithError(fmu.error().c_str());
+  bench::StepCycle cycle;
+  if (!cycle.prepare("Ambrell", false)) {
+    state.SkipWithError(cycle.error().c_str());
     return;
   }
-  const auto &fmi = fmu.fmi();
-  fmihost::Instance instance(fmi, "bench", fmu.description().guid, false);
-  fmiEventInfo info{};
-  fmi.fmiInitialize(instance.get(), fmiFalse, 0, &info);
-  double x[4] = {1e-3, 0, 0, 0}, F[4];
-  double t = 0;
   const size_t allocationsBefore = fmihost::allocationCalls();
   for (auto _ : state) {
-    t += 1e-6;
-    fmi.fmiSetTime(instance.get(), t);
-    fmi.fmiSetContinuousStates(instance.get(), x, 4);
-    fmi.fmiGetDerivatives(instance.get(), F, 4);
-    x[1] += 1e-9 * F[1];
-    benchmark::DoNotOptimize(F);
+    cycle.run();
+    benchmark::DoNotOptimize(cycle.derivatives().data());
   }
   state.counters["allocations"] = static_cast<double>(fmihost::allocationCalls() - allocationsBefore);
   state.counters["log records"] = static_cast<double>(fmihost::logRecords().size());

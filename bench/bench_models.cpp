@@ -4,50 +4,40 @@
 
 namespace bench {
 
-const std::vector<BenchModel> &benchModels() {
-  static const std::vector<BenchModel> models = {
-      {"Ambrell", 1.0, 1e-4},
-      {"Drossit", 1.5, 1e-4},
-      {"Velkoran", 2.0, 1e-4},
-  };
+const std::vector<std::string> &benchModels() {
+  static const std::vector<std::string> models = {"Ambrell", "Drossit", "Velkoran"};
   return models;
 }
 
-const BenchModel *findModel(const std::string &identifier) {
-  for (const BenchModel &m : benchModels())
-    if (identifier == m.identifier) return &m;
-  return nullptr;
-}
-
-std::string fmuPath(const BenchModel &model) {
+std::string fmuPath(const std::string &identifier) {
   const char *dir = std::getenv("FMU_DIR");
-  return std::string(dir && *dir ? dir : BENCH_FMU_DIR) + "/" + model.identifier + ".fmu";
+  return std::string(dir && *dir ? dir : BENCH_FMU_DIR) + "/" + identifier + ".fmu";
 }
 
-fmihost::SimulationOptions defaultRunOptions(const BenchModel &model) {
+fmihost::SimulationOptions defaultRunOptions(const fmihost::ModelDescription &d) {
   fmihost::SimulationOptions options;
-  options.stopTime = model.stopTime;
-  options.relativeTolerance = model.tolerance;
+  options.stopTime = d.defaultStopTime;
+  options.relativeTolerance = d.defaultTolerance;
   return options;
 }
 
-bool StepCycle::prepare(const BenchModel &model, double time) {
-  if (!fmu_.open(fmuPath(model))) return error_ = fmu_.error(), false;
+bool StepCycle::prepare(const std::string &identifier, bool middle) {
+  if (!fmu_.open(fmuPath(identifier))) return error_ = fmu_.error(), false;
   const fmihost::ModelDescription &d = fmu_.description();
   instance_ = std::make_unique<fmihost::Instance>(fmu_.fmi(), "bench", d.guid, false);
   if (!*instance_) return error_ = "fmiInstantiateModel failed", false;
   const fmihost::FmiFunctions &f = fmu_.fmi();
   fmiComponent c = instance_->get();
-  if (time > 0) {
-    fmihost::SimulationOptions options = defaultRunOptions(model);
-    options.stopTime = time;
+  if (middle) {
+    fmihost::SimulationOptions options = defaultRunOptions(d);
+    options.stopTime = d.defaultStopTime / 2;
     const fmihost::SimulationResult r =
         fmihost::simulate(f, c, d.numberOfContinuousStates, d.numberOfEventIndicators, options);
     if (!r.ok) return error_ = r.error, false;
     t_ = r.endTime;
   } else {
     fmiEventInfo info{};
-    if (f.fmiSetTime(c, 0) != fmiOK || f.fmiInitialize(c, fmiFalse, model.tolerance, &info) > fmiWarning)
+    if (f.fmiSetTime(c, 0) != fmiOK || f.fmiInitialize(c, fmiFalse, d.defaultTolerance, &info) > fmiWarning)
       return error_ = "fmiInitialize failed", false;
     t_ = 0;
   }

@@ -12,25 +12,20 @@
 
 namespace bench {
 
-struct BenchModel {
-  const char *identifier;
-  double stopTime;   // the description's default experiment, from 0
-  double tolerance;  // its relative tolerance
-};
-
-const std::vector<BenchModel> &benchModels();
-const BenchModel *findModel(const std::string &identifier);
+// The identifiers of the model libraries.
+const std::vector<std::string> &benchModels();
 
 // <FMU_DIR or the build's FMU folder>/<identifier>.fmu
-std::string fmuPath(const BenchModel &model);
+std::string fmuPath(const std::string &identifier);
 
-fmihost::SimulationOptions defaultRunOptions(const BenchModel &model);
+// The description's default experiment.
+fmihost::SimulationOptions defaultRunOptions(const fmihost::ModelDescription &d);
 
-// An opened FMU with an initialised instance, brought to `time` by the
-// default run (0: just initialised), and the step cycle at that point.
+// An opened FMU with an initialised instance, just initialised or brought
+// to the middle of the default run, and the step cycle at that point.
 class StepCycle {
  public:
-  bool prepare(const BenchModel &model, double time);
+  bool prepare(const std::string &identifier, bool middle);
   const std::string &error() const { return error_; }
   double time() const { return t_; }
 

@@ -7,9 +7,9 @@
 
 namespace {
 
-void StepCycleBench(benchmark::State &state, const bench::BenchModel &model) {
+void StepCycleBench(benchmark::State &state, const std::string &model) {
   bench::StepCycle cycle;
-  if (!cycle.prepare(model, model.stopTime / 2)) {
+  if (!cycle.prepare(model, true)) {
     state.SkipWithError(cycle.error().c_str());
     return;
   }
@@ -24,14 +24,14 @@ void StepCycleBench(benchmark::State &state, const bench::BenchModel &model) {
   state.counters["allocations"] = static_cast<double>(fmihost::allocationCalls() - allocationsBefore);
 }
 
-void DefaultRunBench(benchmark::State &state, const bench::BenchModel &model) {
+void DefaultRunBench(benchmark::State &state, const std::string &model) {
   fmihost::Fmu fmu;
   if (!fmu.open(bench::fmuPath(model))) {
     state.SkipWithError(fmu.error().c_str());
     return;
   }
   const fmihost::ModelDescription &d = fmu.description();
-  const fmihost::SimulationOptions options = bench::defaultRunOptions(model);
+  const fmihost::SimulationOptions options = bench::defaultRunOptions(d);
   double simulated = 0;
   size_t steps = 0;
   for (auto _ : state) {
@@ -51,9 +51,9 @@ void DefaultRunBench(benchmark::State &state, const bench::BenchModel &model) {
 }
 
 const bool registered = [] {
-  for (const bench::BenchModel &m : bench::benchModels()) {
-    benchmark::RegisterBenchmark((std::string("StepCycle/") + m.identifier).c_str(), StepCycleBench, m);
-    benchmark::RegisterBenchmark((std::string("DefaultRun/") + m.identifier).c_str(), DefaultRunBench, m)
+  for (const std::string &m : bench::benchModels()) {
+    benchmark::RegisterBenchmark(("StepCycle/" + m).c_str(), StepCycleBench, m);
+    benchmark::RegisterBenchmark(("DefaultRun/" + m).c_str(), DefaultRunBench, m)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -99,6 +99,9 @@ struct ModelDescription {
   std::string guid;
   size_t numberOfContinuousStates = 0;
   size_t numberOfEventIndicators = 0;
+  // The default experiment, from time 0; these values when it gives none.
+  double defaultStopTime = 1.0;
+  double defaultTolerance = 1e-4;
   std::vector<ScalarVariable> variables;
 
   const ScalarVariable* find(const std::string& name) const;

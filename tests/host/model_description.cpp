@@ -35,6 +35,9 @@ void onStart(void* data, const XML_Char* element, const XML_Char** attributes) {
     d.guid = text(attribute(attributes, "guid"));
     d.numberOfContinuousStates = count(attribute(attributes, "numberOfContinuousStates"));
     d.numberOfEventIndicators = count(attribute(attributes, "numberOfEventIndicators"));
+  } else if (std::strcmp(element, "DefaultExperiment") == 0) {
+    if (const char* stop = attribute(attributes, "stopTime")) d.defaultStopTime = std::strtod(stop, nullptr);
+    if (const char* tol = attribute(attributes, "tolerance")) d.defaultTolerance = std::strtod(tol, nullptr);
   } else if (std::strcmp(element, "ScalarVariable") == 0) {
     ScalarVariable v;
     v.name = text(attribute(attributes, "name"));
