@@ -88,8 +88,7 @@ TEST_F(RobotDynamics, CoupledSystemUsesTheDirectCoefficientsAndMotion) {
   for (const ArmCase &c : armCases) {
     SetUp();
     for (int j = 0; j < 6; ++j) X[angleCells[j]] = c.q[j], X[speedCells[j]] = c.qd[j];
-    W[blockOf[1] + 16] = 1.5, W[blockOf[2] + 16] = -2.0, W[blockOf[3] + 16] = 0.7;
-    W[blockOf[4] + 66] = 0.3, W[blockOf[5] + 66] = -0.2, W[blockOf[6] + 66] = 0.1;
+    setDriveTorques();
     setFriction(5, 1, false);
     ASSERT_EQ(evaluate(), 0) << c.name;
     const robot::ArmState s = robot::armStateOf(X.data());
@@ -97,9 +96,8 @@ TEST_F(RobotDynamics, CoupledSystemUsesTheDirectCoefficientsAndMotion) {
     armref::coefficients(W.data(), s, refM, refH);
     expectClose(&robot::equationTemporaries[26], refM, 36, "M in the temporaries", c.name);
     expectClose(&robot::equationTemporaries[62], refH, 6, "h in the temporaries", c.name);
-    const double generalised[6] = {F[1], F[11], W[1533], F[6], F[8], F[10]};
     double qdd[6];
-    robot::jointAccelerations(generalised, qdd);
+    solvedJointAccelerations(qdd);
     robot::ArmMotion want;
     armref::inverseDynamics(W.data(), s, qdd, true, want);
     expectSameMotion(robot::lastArmMotion(), want, c.name);

@@ -21,6 +21,14 @@ constexpr fmiValueReference derivative(unsigned i) { return 0x23000000u + i; }
 constexpr fmiValueReference output(unsigned i) { return 0x14000000u + i; }
 constexpr fmiValueReference auxiliary(unsigned i) { return 0x36000000u + i; }  // read at level 3
 
+// Joint angle and speed states of axes 1 to 6.
+constexpr unsigned angleStates[6] = {0, 2, 3, 5, 7, 9};
+constexpr unsigned speedStates[6] = {1, 11, 4, 6, 8, 10};
+
+constexpr double degree = 0.0174532925199433;
+// The load's centre of mass in b6's frame_b.
+constexpr double loadCentre[3] = {0.1, 0.25, 0.1};
+
 class VelkoranValues : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,6 +64,13 @@ class VelkoranValues : public ::testing::Test {
     ASSERT_TRUE(result.ok) << result.error;
     ASSERT_FALSE(result.terminated);
   }
+  // Holds the joints at `degrees`: start and end angles equal.
+  void hold(const double degrees[6]) {
+    for (unsigned j = 0; j < 6; ++j) {
+      set(parameter(3 + j), degrees[j]);
+      set(parameter(9 + j), degrees[j]);
+    }
+  }
   void initialise() {
     fmiEventInfo info;
     ASSERT_EQ(fmi().fmiInitialize(component, fmiFalse, 0, &info), fmiOK);
@@ -68,6 +83,9 @@ class VelkoranValues : public ::testing::Test {
 // Block starts of the axes' drives in W and DP.
 constexpr unsigned blockOf[6] = {2585, 2763, 2941, 3119, 3285, 3451};
 constexpr unsigned parametersOf[6] = {270, 318, 366, 414, 458, 502};
+// The power rows of axes 1 and 4 by their named cells.
+constexpr unsigned axis1Rows[13] = {2609, 2634, 2649, 2657, 2673, 2678, 2693, 2698, 2704, 2709, 2715, 2722, 2727};
+constexpr unsigned axis4Rows[12] = {3156, 3168, 3176, 3192, 3197, 3212, 3217, 3223, 3228, 3234, 3241, 3246};
 
 TEST_F(VelkoranValues, EveryDescribedVariableIsComputedAndConsistent) {
   runTo(0.4);
@@ -78,11 +96,10 @@ TEST_F(VelkoranValues, EveryDescribedVariableIsComputedAndConsistent) {
   const double t = 0.4;
 
   // Outputs are the joint angles; the angles move with their speeds.
-  const unsigned angle[6] = {0, 2, 3, 5, 7, 9}, speed[6] = {1, 11, 4, 6, 8, 10};
   for (unsigned j = 0; j < 6; ++j) {
-    EXPECT_EQ(get(output(j)), X(angle[j])) << "joint " << j + 1;
+    EXPECT_EQ(get(output(j)), X(angleStates[j])) << "joint " << j + 1;
     if (j != 1) {
-      EXPECT_EQ(get(derivative(angle[j])), X(speed[j])) << "joint " << j + 1;
+      EXPECT_EQ(get(derivative(angleStates[j])), X(speedStates[j])) << "joint " << j + 1;
     }
   }
   EXPECT_EQ(get(derivative(2)), X(11));  // joint 2's speed is b2's w_a[1]
@@ -95,11 +112,7 @@ TEST_F(VelkoranValues, EveryDescribedVariableIsComputedAndConsistent) {
   for (unsigned a = 0; a < 6; ++a) {
     SCOPED_TRACE("axis " + std::to_string(a + 1));
     const std::string friction = "fullRobot.axis" + std::to_string(a + 1) + ".gear.bearingFriction.";
-    auto member = [&](const char *name) {
-      const fmihost::ScalarVariable *v = fmu.description().find(friction + name);
-      EXPECT_NE(v, nullptr) << name;
-      return v ? get(v->valueReference) : NAN;
-    };
+    auto member = [&](const char *name) { return described(friction + name); };
     const double mode = member("mode"), forward = member("startForward"), backward = member("startBackward");
     const double locked = member("locked");
     for (double flag : {forward, backward, locked}) EXPECT_TRUE(flag == 0 || flag == 1) << flag;
@@ -113,7 +126,7 @@ TEST_F(VelkoranValues, EveryDescribedVariableIsComputedAndConsistent) {
     // The elastic axes' bearing turns with the motor side of the stage.
     if (a < 3) {
       const unsigned relativeSpeed[3] = {13, 18, 23};
-      EXPECT_DOUBLE_EQ(member("w"), W(B + 18) * X(speed[a]) - X(relativeSpeed[a]));
+      EXPECT_DOUBLE_EQ(member("w"), W(B + 18) * X(speedStates[a]) - X(relativeSpeed[a]));
     }
   }
 }
@@ -127,19 +140,14 @@ TEST_F(VelkoranValues, DescribedVariablesFollowNewStatesAtTheirLevels) {
   ASSERT_EQ(fmi().fmiGetContinuousStates(component, x, 36), fmiOK);
   for (unsigned i = 0; i < 36; ++i) x[i] += 0.001 * (i % 5 + 1);
   ASSERT_EQ(fmi().fmiSetContinuousStates(component, x, 36), fmiOK);
-  auto described = [&](const std::string &name) {
-    const fmihost::ScalarVariable *v = fmu.description().find(name);
-    EXPECT_NE(v, nullptr) << name;
-    return v ? get(v->valueReference) : NAN;
-  };
   const double bearing[3] = {described("fullRobot.axis1.gear.bearingFriction.w"),
                              described("fullRobot.axis2.gear.bearingFriction.w"),
                              described("fullRobot.axis3.gear.bearingFriction.w")};
-  const unsigned angle[6] = {0, 2, 3, 5, 7, 9}, speed[6] = {1, 11, 4, 6, 8, 10}, relativeSpeed[3] = {13, 18, 23};
-  for (unsigned j = 0; j < 6; ++j) EXPECT_EQ(get(output(j)), x[angle[j]]) << "joint " << j + 1;
+  const unsigned relativeSpeed[3] = {13, 18, 23};
+  for (unsigned j = 0; j < 6; ++j) EXPECT_EQ(get(output(j)), x[angleStates[j]]) << "joint " << j + 1;
   EXPECT_EQ(described("der(fullRobot.mechanics.r5.phi)"), x[8]);
   for (unsigned a = 0; a < 3; ++a)
-    EXPECT_DOUBLE_EQ(bearing[a], W(blockOf[a] + 18) * x[speed[a]] - x[relativeSpeed[a]]) << "axis " << a + 1;
+    EXPECT_DOUBLE_EQ(bearing[a], W(blockOf[a] + 18) * x[speedStates[a]] - x[relativeSpeed[a]]) << "axis " << a + 1;
 }
 
 TEST_F(VelkoranValues, DrivePowerRowsAndShaftAnglesFollowTheirCircuits) {
@@ -148,9 +156,6 @@ TEST_F(VelkoranValues, DrivePowerRowsAndShaftAnglesFollowTheirCircuits) {
     unsigned number, current, voltage, speed;  // X
   };
   const Axis axes[6] = {{1, 14, 15, 13}, {2, 19, 20, 18}, {3, 24, 25, 23}, {4, 27, 28, 6}, {5, 30, 31, 8}, {6, 33, 34, 10}};
-  // Axes 1 and 4 by their named cells, as the circuit rows stand.
-  const unsigned axis1Rows[13] = {2609, 2634, 2649, 2657, 2673, 2678, 2693, 2698, 2704, 2709, 2715, 2722, 2727};
-  const unsigned axis4Rows[12] = {3156, 3168, 3176, 3192, 3197, 3212, 3217, 3223, 3228, 3234, 3241, 3246};
   for (const Axis &a : axes) {
     SCOPED_TRACE("axis " + std::to_string(a.number));
     const bool elastic = a.number <= 3;
@@ -166,9 +171,9 @@ TEST_F(VelkoranValues, DrivePowerRowsAndShaftAnglesFollowTheirCircuits) {
     // The shaft angle relative to the emf's support (at the angle DP[P+13],
     // or DP[P+11] on axes 4 to 6): the joint angle through the gear, less
     // the elastic stage's deflection.
-    const unsigned P = parametersOf[a.number - 1], angle[6] = {0, 2, 3, 5, 7, 9}, deflection[3] = {12, 17, 22};
-    const double shaft = elastic ? W(B + 18) * X(angle[a.number - 1]) - X(deflection[a.number - 1])
-                                 : W(B + 13) * X(angle[a.number - 1]);
+    const unsigned P = parametersOf[a.number - 1], deflection[3] = {12, 17, 22};
+    const double shaft = elastic ? W(B + 18) * X(angleStates[a.number - 1]) - X(deflection[a.number - 1])
+                                 : W(B + 13) * X(angleStates[a.number - 1]);
     EXPECT_DOUBLE_EQ(W(elastic ? B + 79 : B + 64), shaft - get(parameter(elastic ? P + 13 : P + 11)));
     // The circuit's currents and voltages: C.i (95), Vs.p.i (59), Rp1.i
     // (116), Rd4.i (126) and the voltages at 62, 65, 85, 90, 105, 115, 134.
@@ -215,11 +220,10 @@ TEST_F(VelkoranValues, LoadFrameAndShapeFollowTheArmsGeometry) {
     SCOPED_TRACE(pose.q1Degrees);
     TearDown();
     SetUp();
-    for (unsigned i = 3; i <= 14; ++i) set(parameter(i), 0);
-    set(parameter(3), pose.q1Degrees);
-    set(parameter(9), pose.q1Degrees);
+    const double degrees[6] = {pose.q1Degrees, 0, 0, 0, 0, 0};
+    hold(degrees);
     initialise();
-    const double q1 = pose.q1Degrees * 0.0174532925199433;
+    const double q1 = pose.q1Degrees * degree;
     EXPECT_EQ(X(0), q1);
 
     // Joint 1's rotation and its copies.
@@ -304,7 +308,6 @@ Chain forwardKinematics(const double q[6]) {
   return c;
 }
 
-constexpr double degree = 0.0174532925199433;
 const double shapeOffset[3] = {0.1, -0.2, 0.05};
 
 TEST_F(VelkoranValues, FramePositionsFollowTheArmsForwardKinematics) {
@@ -322,10 +325,7 @@ TEST_F(VelkoranValues, FramePositionsFollowTheArmsForwardKinematics) {
     TearDown();
     SetUp();
     if (pose.held) {
-      for (unsigned j = 0; j < 6; ++j) {
-        set(parameter(3 + j), pose.degrees[j]);
-        set(parameter(9 + j), pose.degrees[j]);
-      }
+      hold(pose.degrees);
       for (unsigned i = 0; i < 3; ++i) set(parameter(162 + i), shapeOffset[i]);  // b3.r_shape
     }
     initialise();
@@ -350,10 +350,10 @@ TEST_F(VelkoranValues, FramePositionsFollowTheArmsForwardKinematics) {
 
     // The load's cylinder: from frame_a towards the centre of mass, its width
     // along the load's x axis made normal to that.
-    const double centre[3] = {0.1, 0.25, 0.1};
-    const double n = std::sqrt(0.1 * 0.1 + 0.25 * 0.25 + 0.1 * 0.1);
+    const double n = std::sqrt(loadCentre[0] * loadCentre[0] + loadCentre[1] * loadCentre[1] +
+                               loadCentre[2] * loadCentre[2]);
     double length[3], width[3] = {1, 0, 0}, wn = 0;
-    for (int i = 0; i < 3; ++i) length[i] = centre[i] / n;
+    for (int i = 0; i < 3; ++i) length[i] = loadCentre[i] / n;
     for (int i = 0; i < 3; ++i) width[i] -= length[0] * length[i];
     for (double v : width) wn += v * v;
     for (double &v : width) v /= std::sqrt(wn);
@@ -374,9 +374,8 @@ TEST_F(VelkoranValues, FramePositionsFollowNewStates) {
   double x[36];
   ASSERT_EQ(fmi().fmiGetContinuousStates(component, x, 36), fmiOK);
   const double degrees[6] = {-120, 10, -30, 45, -60, 90};
-  const unsigned angle[6] = {0, 2, 3, 5, 7, 9};
   double q[6];
-  for (int j = 0; j < 6; ++j) x[angle[j]] = q[j] = degrees[j] * degree;
+  for (int j = 0; j < 6; ++j) x[angleStates[j]] = q[j] = degrees[j] * degree;
   ASSERT_EQ(fmi().fmiSetContinuousStates(component, x, 36), fmiOK);
   const Chain chain = forwardKinematics(q);
   for (int k : {3, 6})
@@ -392,16 +391,13 @@ TEST_F(VelkoranValues, FramePositionsFollowNewStates) {
 // the world's origin.
 TEST_F(VelkoranValues, TheBaseCarriesTheArmsWeight) {
   const double degrees[6] = {30, -45, 60, 20, 70, -30};
-  for (unsigned j = 0; j < 6; ++j) {
-    set(parameter(3 + j), degrees[j]);
-    set(parameter(9 + j), degrees[j]);
-  }
+  hold(degrees);
   initialise();
   double q[6];
   for (int j = 0; j < 6; ++j) q[j] = degrees[j] * degree;
   const Chain chain = forwardKinematics(q);
   // The parameter blocks of b1 to b6 begin with the centre of mass and the
-  // mass; the load's mass is fullRobot.p[0], its centre (0.1, 0.25, 0.1).
+  // mass; the load's mass is fullRobot.p[0].
   const unsigned blocks[6] = {89, 116, 143, 170, 197, 224};
   const double g = get(parameter(1));
   double mass = 0, moment[3] = {0, 0, 0};  // sum of m and of m times the centre
@@ -414,8 +410,7 @@ TEST_F(VelkoranValues, TheBaseCarriesTheArmsWeight) {
       for (int i = 0; i < 3; ++i) centre[i] += chain.a[k].r[i];
       m = get(parameter(blocks[k - 1] + 3));
     } else {
-      const double local[3] = {0.1, 0.25, 0.1};
-      resolved(chain.b[6], local, centre);
+      resolved(chain.b[6], loadCentre, centre);
       for (int i = 0; i < 3; ++i) centre[i] += chain.b[6].r[i];
       m = get(parameter(0));
     }
@@ -437,8 +432,6 @@ TEST_F(VelkoranValues, TheBaseCarriesTheArmsWeight) {
 TEST_F(VelkoranValues, DescribedDriveQuantitiesAndAccelerationReferences) {
   runTo(0.1);
   ASSERT_LT(0.1, W(2563));  // the end of the acceleration phase
-  const unsigned axis1Rows[13] = {2609, 2634, 2649, 2657, 2673, 2678, 2693, 2698, 2704, 2709, 2715, 2722, 2727};
-  const unsigned axis4Rows[12] = {3156, 3168, 3176, 3192, 3197, 3212, 3217, 3223, 3228, 3234, 3241, 3246};
   const char *const motorRows[11] = {"diff.i2",       "power.i2",      "Ra.LossPower",  "Rd2.LossPower",
                                      "Rd1.LossPower", "Ri.LossPower",  "Rp1.LossPower", "Rp2.LossPower",
                                      "Rd4.LossPower", "Rd3.LossPower", "ground.p.i"};

@@ -1,5 +1,6 @@
 #include "robot_dynamics_fixture.h"
 
+#include "arm_dynamics.h"
 #include "captured_messages.h"
 #include "mixed_system.h"
 #include "robot_chain.h"
@@ -90,6 +91,16 @@ void RobotDynamics::setFriction(int axis, double preMode, bool locked, bool star
   discreteStored[f.preMode] = preMode;
   discreteStored[f.preStartForward] = startForward;
   discreteStored[f.preStartBackward] = startBackward;
+}
+
+void RobotDynamics::setDriveTorques() {
+  W[blockOf[1] + 16] = 1.5, W[blockOf[2] + 16] = -2.0, W[blockOf[3] + 16] = 0.7;
+  W[blockOf[4] + 66] = 0.3, W[blockOf[5] + 66] = -0.2, W[blockOf[6] + 66] = 0.1;
+}
+
+void RobotDynamics::solvedJointAccelerations(double qdd[6]) const {
+  const double generalised[6] = {F[1], F[11], W[1533], F[6], F[8], F[10]};
+  robot::jointAccelerations(generalised, qdd);
 }
 
 }  // namespace robotdyn

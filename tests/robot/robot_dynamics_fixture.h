@@ -29,6 +29,10 @@ class RobotDynamics : public ::testing::Test {
   int evaluate();
   // Sets axis N's booleans and its pre(mode).
   void setFriction(int axis, double preMode, bool locked, bool startForward = false, bool startBackward = false);
+  // Elastic-stage torques of axes 1 to 3 and motor torques of axes 4 to 6.
+  void setDriveTorques();
+  // The joint accelerations from the derivatives the system solved.
+  void solvedJointAccelerations(double qdd[6]) const;
 
   std::vector<double> X = std::vector<double>(36), DP = std::vector<double>(546);
   std::vector<double> W = std::vector<double>(3653), F = std::vector<double>(36);

@@ -185,18 +185,15 @@ class CoupledSystem : public RobotDynamics {
     const double speeds[6] = {0.2, -0.3, 0.4, 0.5, -0.6, 0.7};
     const int cells[6] = {1, 11, 4, 6, 8, 10};
     for (int j = 0; j < 6; ++j) X[cells[j]] = speeds[j];
-    // Elastic-stage torques of axes 1 to 3 and motor torques of axes 4 to 6.
-    W[blockOf[1] + 16] = 1.5, W[blockOf[2] + 16] = -2.0, W[blockOf[3] + 16] = 0.7;
-    W[blockOf[4] + 66] = 0.3, W[blockOf[5] + 66] = -0.2, W[blockOf[6] + 66] = 0.1;
+    setDriveTorques();
   }
 
   // The solved accelerations put back into the inverse dynamics must need
   // exactly what drives each joint: the elastic stages on joints 1 to 3; the
   // gear's motor-side torque times the ratio less the friction on 4 to 6.
   void expectJointBalance() {
-    const double generalised[6] = {F[1], F[11], W[1533], F[6], F[8], F[10]};
     double qdd[6];
-    robot::jointAccelerations(generalised, qdd);
+    solvedJointAccelerations(qdd);
     robot::ArmMotion m;
     robot::armInverseDynamics(W.data(), robot::armStateOf(X.data()), qdd, true, m);
     for (int axis = 1; axis <= 3; ++axis) {
@@ -263,9 +260,8 @@ TEST_F(CoupledSystem, AxisOneQuantitiesAndTheArmsDerivativesFollowTheSystem) {
   EXPECT_EQ(W[2637], W[2599] - 0.01);
   // b6 carries the load, which sits at its frame: the force and torque about
   // joint 6's axis that both need together.
-  const double generalised[6] = {F[1], F[11], W[1533], F[6], F[8], F[10]};
   double qdd[6];
-  robot::jointAccelerations(generalised, qdd);
+  solvedJointAccelerations(qdd);
   robot::ArmMotion m;
   robot::armInverseDynamics(W.data(), robot::armStateOf(X.data()), qdd, true, m);
   EXPECT_NEAR(W[521], m.part[5].carriedForce[1], 1e-9);

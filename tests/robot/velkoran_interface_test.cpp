@@ -31,6 +31,11 @@ class Velkoran : public ::testing::Test {
     EXPECT_EQ(fmi().fmiGetReal(component, &vr, 1, &value), fmiOK) << std::hex << vr;
     return value;
   }
+  fmiValueReference reference(const std::string &name) {
+    const fmihost::ScalarVariable *v = fmu.description().find(name);
+    EXPECT_NE(v, nullptr) << name;
+    return v ? v->valueReference : fmiUndefinedValueReference;
+  }
 
   fmihost::Fmu fmu;
   fmiComponent component = nullptr;
@@ -94,18 +99,12 @@ TEST_F(Velkoran, DescriptionStartValuesAreTheLibrarysDefaults) {
 // The bearing friction's table is (0, Rv0; 1, Rv0 + Rv1): torque over speed,
 // with the torque at rest tau0 = Rv0 and its peak tau0_max = peak * tau0.
 TEST_F(Velkoran, FrictionTablesFollowTheirDescribedParameters) {
-  const auto &d = fmu.description();
-  const auto vr = [&](const std::string &name) {
-    const fmihost::ScalarVariable *v = d.find(name);
-    EXPECT_NE(v, nullptr) << name;
-    return v ? v->valueReference : 0;
-  };
   for (int axis : {1, 4}) {
     const std::string gear = "fullRobot.axis" + std::to_string(axis) + ".gear.";
     const double values[] = {0.7, 0.2, 1.5};
     const char *names[] = {"Rv0", "Rv1", "peak"};
     for (int k = 0; k < 3; ++k) {
-      const fmiValueReference r = vr(gear + names[k]);
+      const fmiValueReference r = reference(gear + names[k]);
       ASSERT_EQ(fmi().fmiSetReal(component, &r, 1, &values[k]), fmiOK);
     }
   }
@@ -115,9 +114,9 @@ TEST_F(Velkoran, FrictionTablesFollowTheirDescribedParameters) {
     const std::string friction = "fullRobot.axis" + std::to_string(axis) + ".gear.bearingFriction.";
     const double table[] = {0, 0.7, 1, 0.9};
     const char *cells[] = {"tau_pos[1,1]", "tau_pos[1,2]", "tau_pos[2,1]", "tau_pos[2,2]"};
-    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(getReal(vr(friction + cells[k])), table[k]) << axis << cells[k];
-    EXPECT_DOUBLE_EQ(getReal(vr(friction + "tau0")), 0.7) << axis;
-    EXPECT_DOUBLE_EQ(getReal(vr(friction + "tau0_max")), 1.5 * 0.7) << axis;
+    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(getReal(reference(friction + cells[k])), table[k]) << axis << cells[k];
+    EXPECT_DOUBLE_EQ(getReal(reference(friction + "tau0")), 0.7) << axis;
+    EXPECT_DOUBLE_EQ(getReal(reference(friction + "tau0_max")), 1.5 * 0.7) << axis;
   }
 }
 
@@ -130,10 +129,9 @@ TEST_F(Velkoran, WorldFractionsAreTheCellsTheModelNames) {
     fmihost::clearLog();
     component = fmi().fmiInstantiateModel("robot", fmu.description().guid.c_str(), fmihost::callbacks(), fmiTrue);
     ASSERT_NE(component, nullptr);
-    const fmihost::ScalarVariable *v = fmu.description().find(name);
-    ASSERT_NE(v, nullptr) << name;
+    const fmiValueReference r = reference(name);
     const double zero = 0;
-    ASSERT_EQ(fmi().fmiSetReal(component, &v->valueReference, 1, &zero), fmiOK);
+    ASSERT_EQ(fmi().fmiSetReal(component, &r, 1, &zero), fmiOK);
     fmiEventInfo info{};
     EXPECT_EQ(fmi().fmiInitialize(component, fmiFalse, 0, &info), fmiError) << name;
     EXPECT_TRUE(fmihost::logContains("division by zero: (")) << name;
