@@ -92,7 +92,8 @@ function(add_model_library name)
     -Wl,--version-script=${version_script} -Wl,-Bsymbolic -Wl,--exclude-libs,ALL
     -Wl,--no-undefined)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
-    LINK_DEPENDS ${version_script} FMU_EXTRA_EXPORTS "${ARG_EXTRA_EXPORTS}")
+    LINK_DEPENDS ${version_script} FMU_EXTRA_EXPORTS "${ARG_EXTRA_EXPORTS}"
+    FMU_GUID "${ARG_GUID}")
 
   if(NOT ARG_NO_FMU)
     set(stage ${CMAKE_CURRENT_BINARY_DIR}/${name}_fmu)

@@ -10,11 +10,6 @@ variables = [sv('r', 1, 'Real start="1"', ''), sv('i', 2, 'Integer', ''), ...
              sv('in', 2, 'Integer', neg), sv('bn', 3, 'Boolean', neg)];
 cptr = description_cptr(variables);
 gain = 4;   % the script runs in the base workspace
-function ud = with_changes(ud, entries, workspace)
-  ud.BlockConfig.SaveChangeSet.variable = struct('idx', entries(:, 1)', 'strvalue', entries(:, 2)');
-  ud.BlockConfig.SaveChangeSet.nbrofchangeset = size(entries, 1);
-  if nargin > 2, ud.BlockConfig.SaveChangeSet.evalworkspace = workspace; end
-end
 h = new_block('model/changes', block_userdata(cptr));
 
 entries = {1, '2*pi', 'fmiSetReal 1 1=6.2831853071795862';
@@ -52,22 +47,20 @@ call_block(h, 'mdlTerminate');
 evaluate = @(ws, e) sprintf(['set_modelvariables_from_changeset_internal: Could not evaluate ' ...
                              'expression: evalin(''%s'',''%s'')'], ws, e);
 convert = 'set_modelvariables_from_changeset_internal: Could not convert evaluation to double';
-range = @(v, name) sprintf(['set_modelvariables_from_changeset_internal: The evaluation %s for ' ...
-                            '%s is out of range for the variable''s type'], v, name);
 cases = {1, 'no_such_variable + 1', 'base', evaluate('base', 'no_such_variable + 1'), true;
          1, '1 +', 'base', evaluate('base', '1 +'), true;
          1, '2', 'nowhere', evaluate('nowhere', '2'), true;
          1, 'struct()', 'base', convert, false;
          1, '[]', 'base', convert, false;
-         1, 'NaN', 'base', range('nan', 'r'), false;
-         1, 'Inf', 'base', range('inf', 'r'), false;
-         1, '-Inf', 'base', range('-inf', 'r'), false;
-         6, 'Inf', 'base', range('inf', 'rn'), false;   % before the alias's negation
-         2, 'NaN', 'base', range('nan', 'i'), false;
-         2, '1e12', 'base', range('1000000000000', 'i'), false;
-         3, 'NaN', 'base', range('nan', 'b'), false;
-         3, 'Inf', 'base', range('inf', 'b'), false;
-         3, '2^31', 'base', range('2147483648', 'b'), false};
+         1, 'NaN', 'base', out_of_range_message('nan', 'r'), false;
+         1, 'Inf', 'base', out_of_range_message('inf', 'r'), false;
+         1, '-Inf', 'base', out_of_range_message('-inf', 'r'), false;
+         6, 'Inf', 'base', out_of_range_message('inf', 'rn'), false;   % before the alias's negation
+         2, 'NaN', 'base', out_of_range_message('nan', 'i'), false;
+         2, '1e12', 'base', out_of_range_message('1000000000000', 'i'), false;
+         3, 'NaN', 'base', out_of_range_message('nan', 'b'), false;
+         3, 'Inf', 'base', out_of_range_message('inf', 'b'), false;
+         3, '2^31', 'base', out_of_range_message('2147483648', 'b'), false};
 for k = 1:size(cases, 1)
   log = fake_script();
   ud = with_changes(block_userdata(cptr), cases(k, 1:2), cases{k, 3});

@@ -32,9 +32,7 @@ follows_host_run(r, file, 'tau=1');
 % A change set on inertia1.J reaches the equations: the first derivative of
 % damper.w_rel is -tau/(J2 + J1*ratio^2) = -10/502, and the run follows the
 % host's run with the same value, away from the default run.
-heavy = ud;
-heavy.BlockConfig.SaveChangeSet.variable = struct('idx', find(strcmp(names, 'inertia1.J')), 'strvalue', '2.5*2');
-heavy.BlockConfig.SaveChangeSet.nbrofchangeset = 1;
+heavy = with_changes(ud, {find(strcmp(names, 'inertia1.J')), '2.5*2'});
 heavy.BlockConfig.Write2File.DStxt = false;
 h = sized_block('ambrell/heavy', heavy);
 dx = first_derivatives(h);

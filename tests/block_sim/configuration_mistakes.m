@@ -29,15 +29,13 @@ end
 
 % A change-set value for a Real parameter that is not a finite number.
 J2 = find(strcmp({ambrell.modelVariables.name}, 'inertia2.J'));
-range = @(v) sprintf(['set_modelvariables_from_changeset_internal: The evaluation %s for ' ...
-                      'inertia2.J is out of range for the variable''s type'], v);
-for value = {'Inf', '-Inf', 'NaN', '1/0'}
-  ud = trasko_block_userdata(ambrell, 'changes', false);
-  ud.BlockConfig.SaveChangeSet.variable = struct('idx', J2, 'strvalue', value{1});
-  ud.BlockConfig.SaveChangeSet.nbrofchangeset = 1;
+% Each value with the evaluation as the message prints it.
+values = {'Inf', 'inf'; '-Inf', '-inf'; 'NaN', 'nan'; '1/0', 'inf'};
+for k = 1:rows(values)
+  ud = with_changes(trasko_block_userdata(ambrell, 'changes', false), {J2, values{k, 1}});
   r = run_trasko_block('mistakes/changes', ud, span);
-  expected = range(lower(strrep(strrep(value{1}, '1/0', 'Inf'), 'NaN', 'nan')));
-  assert(strcmp(r.error, expected), '%s: %s', value{1}, r.error);
+  expected = out_of_range_message(values{k, 2}, 'inertia2.J');
+  assert(strcmp(r.error, expected), '%s: %s', values{k, 1}, r.error);
   assert(strcmp(r.errorCallback, 'mdlStart'));
 end
 

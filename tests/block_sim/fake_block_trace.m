@@ -34,9 +34,7 @@ end
 % --- Golden trace: start values, the change set, ports, initialisation at
 % the first output, a minor step with derivatives and zero crossings, a
 % major step; the result file read at its hooks.
-golden = ud;
-golden.BlockConfig.SaveChangeSet.variable = struct('idx', 3, 'strvalue', '2*2');
-golden.BlockConfig.SaveChangeSet.nbrofchangeset = 1;
+golden = with_changes(ud, {3, '2*2'});
 golden.BlockConfig.Write2File.DStxt = true;
 golden.BlockConfig.BlockName = 'golden';
 previous = pwd();

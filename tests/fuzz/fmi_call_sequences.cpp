@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "fmi_me.h"
+#include "harness_check.h"
 
 #define FUZZ_PASTE2(a, b) a##_##b
 #define FUZZ_PASTE(a, b) FUZZ_PASTE2(a, b)
@@ -35,13 +36,6 @@ FMI_ME_FUNCTIONS(FUZZ_DECLARE)
 #define FMI(name) FUZZ_PASTE(FUZZ_MODEL, name)
 
 namespace {
-
-void check(bool holds, const char *what) {
-  if (!holds) {
-    std::fprintf(stderr, "harness check failed: %s\n", what);
-    std::abort();
-  }
-}
 
 // ------------------------------------------------------------ input
 

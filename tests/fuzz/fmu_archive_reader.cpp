@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,17 +12,11 @@
 #include <system_error>
 
 #include "fmu_reader.h"
+#include "harness_check.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void check(bool holds, const char *what) {
-  if (!holds) {
-    std::fprintf(stderr, "harness check failed: %s\n", what);
-    std::abort();
-  }
-}
 
 // This process's scratch: the input file beside the folder that the reader
 // unzips into (TMPDIR).

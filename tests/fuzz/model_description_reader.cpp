@@ -5,21 +5,13 @@
 // record, registered as the toolbox does, is not found through its address
 // while it lives or still is after it is gone.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "harness_check.h"
 #include "parsed_model_description.h"
 
 namespace {
-
-void check(bool holds, const char *what) {
-  if (!holds) {
-    std::fprintf(stderr, "harness check failed: %s\n", what);
-    std::abort();
-  }
-}
 
 volatile size_t sink;
 

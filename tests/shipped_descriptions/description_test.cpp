@@ -50,8 +50,6 @@ TEST(StructuredName, FollowsTheGrammarOfTheStandard) {
   for (const auto &c : cases) EXPECT_EQ(isStructuredName(c.name), c.legal) << c.name;
 }
 
-double number(const std::string &text) { return std::strtod(text.c_str(), nullptr); }
-
 class ShippedDescription : public ::testing::TestWithParam<ShippedLibrary> {
  protected:
   void SetUp() override {

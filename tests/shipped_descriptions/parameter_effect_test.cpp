@@ -29,9 +29,9 @@ struct Snapshot {
 
 // Away from the start and inside the bounds, without a sign change.
 double changed(const fmihost::ScalarVariable &v) {
-  const double start = std::strtod(v.start.c_str(), nullptr);
+  const double start = number(v.start);
   double value = start == 0 ? 0.5 : start * 1.25;
-  if (!v.max.empty() && value > std::strtod(v.max.c_str(), nullptr)) value = start * 0.8;
+  if (!v.max.empty() && value > number(v.max)) value = start * 0.8;
   return value;
 }
 
@@ -55,8 +55,9 @@ class ParameterEffect : public ::testing::TestWithParam<ShippedLibrary> {
     const fmihost::FmiFunctions &fmi = fmu.fmi();
     const auto &d = fmu.description();
     Snapshot s;
-    fmiComponent c = fmi.fmiInstantiateModel("effect", d.guid.c_str(), fmihost::callbacks(), fmiFalse);
-    if (c == nullptr) return s;
+    fmihost::Instance instance(fmi, "effect", d.guid, false);
+    if (!instance) return s;
+    const fmiComponent c = instance.get();
     setInputs(fmi, c);
     if (vr) {
       EXPECT_EQ(fmi.fmiSetReal(c, vr, 1, &value), fmiOK);
@@ -78,7 +79,6 @@ class ParameterEffect : public ::testing::TestWithParam<ShippedLibrary> {
       append(fmi, c, s);
     }
     fmi.fmiTerminate(c);
-    fmi.fmiFreeModelInstance(c);
     return s;
   }
 
@@ -98,8 +98,8 @@ class ParameterEffect : public ::testing::TestWithParam<ShippedLibrary> {
     fmi.fmiGetDerivatives(c, f.data(), nx);
     fmi.fmiGetEventIndicators(c, z.data(), ni);
     std::vector<fmiValueReference> refs;
-    for (unsigned i = 0; i < GetParam().outputs; ++i) refs.push_back(0x34000000u + i);
-    for (unsigned i = 0; i < GetParam().auxiliaries; ++i) refs.push_back(0x36000000u + i);
+    for (unsigned i = 0; i < GetParam().outputs; ++i) refs.push_back(reference(3, outputs, i));
+    for (unsigned i = 0; i < GetParam().auxiliaries; ++i) refs.push_back(reference(3, auxiliaries, i));
     std::vector<double> yw(refs.size());
     EXPECT_EQ(fmi.fmiGetReal(c, refs.data(), refs.size(), yw.data()), fmiOK);
     for (const auto *part : {&x, &f, &z, &yw}) s.values.insert(s.values.end(), part->begin(), part->end());

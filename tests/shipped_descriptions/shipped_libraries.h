@@ -26,7 +26,11 @@ inline std::string fmuPath(const ShippedLibrary &library) {
   return std::string(SHIPPED_FMU_DIR) + "/" + library.identifier + ".fmu";
 }
 
+// A description's number attribute (start, min, max).
+inline double number(const std::string &text) { return std::strtod(text.c_str(), nullptr); }
+
 // Value references: level << 28 | vector << 24 | index.
 inline unsigned vectorOf(unsigned vr) { return (vr >> 24) & 0xF; }
 inline unsigned indexOf(unsigned vr) { return vr & 0xFFFFFF; }
 enum Vector : unsigned { parameters = 1, states = 2, derivatives = 3, outputs = 4, inputs = 5, auxiliaries = 6 };
+inline unsigned reference(unsigned level, Vector vector, unsigned index) { return level << 28 | vector << 24 | index; }

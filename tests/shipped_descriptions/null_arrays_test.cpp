@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "fmi_host.h"
+#include "shipped_libraries.h"
 
 namespace {
 
-class NullArrays : public ::testing::TestWithParam<const char *> {
+class NullArrays : public ::testing::TestWithParam<ShippedLibrary> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fmu.open(std::string(FMU_FOLDER) + "/" + GetParam() + ".fmu")) << fmu.error();
+    ASSERT_TRUE(fmu.open(fmuPath(GetParam()))) << fmu.error();
     component = fmi().fmiInstantiateModel("nulls", fmu.description().guid.c_str(), fmihost::callbacks(), fmiFalse);
     ASSERT_NE(component, nullptr);
     fmiEventInfo info{};
@@ -76,7 +77,7 @@ TEST_P(NullArrays, CallsWithoutElementsTouchNothing) {
   EXPECT_EQ(states(), x);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModel, NullArrays, ::testing::Values("Ambrell", "Drossit", "Velkoran"),
-                         [](const auto &info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryModel, NullArrays, ::testing::ValuesIn(shippedLibraries),
+                         [](const auto &info) { return std::string(info.param.identifier); });
 
 }  // namespace
