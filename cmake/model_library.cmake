@@ -34,10 +34,14 @@ endfunction()
 
 # The model code runs at every evaluation: compiled with -O3 and optimised
 # across its files (link-time), which keeps its numerics (no fast-math, no
-# contraction, as everywhere).
+# contraction, as everywhere). Link-time optimisation is GCC's only: the clang
+# tree exists for the fuzz harnesses, and clang's LTO goes through the system
+# linker's plugin, which has crashed linking the sanitized robot library.
 function(fmu_optimise_model_code target)
   target_compile_options(${target} PRIVATE -O3)
-  set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+  endif()
 endfunction()
 
 function(add_model_library name)
