@@ -81,8 +81,8 @@ void realPart(MixedSystemRun &run) {
   const double numerator = -(J * c + W[B + motorTorqueOffset] + friction + W[B + elasticTorqueOffset]);
   const double sa = solveMixedScalar(run, t.name, t.numerator, t.denominator, numerator, denominator, start);
   W[b.sa] = sa;
-  W[B + frictionTorqueOffset] =
-      branch.locked ? sa : frictionCharacteristic(branch, W[b.w], &W[b.tauPos], t.forwardCall, t.backwardCall);
+  // The speed and the table are those of the friction above.
+  W[B + frictionTorqueOffset] = branch.locked ? sa : friction;
   resetTemporaries();
   W[B + torqueSumOffset] = W[B + elasticTorqueOffset] + W[B + frictionTorqueOffset];
   W[B + relativeAccelerationOffset] = branch.locked ? 0 : sa + c;

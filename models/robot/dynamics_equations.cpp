@@ -225,20 +225,14 @@ double frictionOf(const CoupledAxis &c, const FrictionBranch &branch, const Run 
                                 c.backwardCall);
 }
 
-void linearPart(const Run &r, const FrictionBranch branch[3], const double *M, const double *h) {
+// Also gives the friction torque of each axis, which the explicit part reuses:
+// the speeds and tables it follows from do not change in the pass.
+void linearPart(const Run &r, const FrictionBranch branch[3], const double *M, const double *h, double friction[3]) {
   double *W = r.W;
-  double offset[3], freeFactor[3], friction[3];
+  double offset[3], freeFactor[3];
   for (int a = 0; a < 3; ++a) {
     offset[a] = accelerationOffset(branch[a], W[bearingFrictions[coupledAxes[a].friction].tau0Max]);
     freeFactor[a] = branch[a].locked ? 0.0 : 1.0;
-  }
-  // The motors of axes 4 to 6 turn with their joints: their inertia, seen
-  // through the gear, adds to the joint's diagonal term.
-  double Meff[n * n];
-  for (int i = 0; i < n * n; ++i) Meff[i] = M[i];
-  for (const CoupledAxis &c : coupledAxes) {
-    const double ratio = W[c.block + gearRatioOffset];
-    Meff[c.coordinate * n + c.coordinate] += ratio * ratio * W[c.block + motorInertiaOffset];
   }
   for (int a : {axis6, axis5, axis4}) friction[a] = frictionOf(coupledAxes[a], branch[a], r);
   resetTemporaries();
@@ -257,19 +251,24 @@ void linearPart(const Run &r, const FrictionBranch branch[3], const double *M, c
     drive[c.coordinate] = -(friction[a] + W[c.block + gearRatioOffset] * W[c.block + motorTorqueOffset]);
   }
 
+  // Every element of A and b is set here.
   factorStatus = 0;  // the matrix follows the arm's position: factorise anew
-  for (double &e : A) e = 0;
-  for (double &e : b) e = 0;
   for (int row = 0; row < n; ++row) {
     const int g = rowCoordinate[row];
     double rhs = drive[g] - h[g];
     for (int a = 0; a < 3; ++a) {
       const CoupledAxis &c = coupledAxes[a];
-      const double term = Meff[g * n + c.coordinate];
+      double term = M[g * n + c.coordinate];
+      // The motors of axes 4 to 6 turn with their joints: their inertia, seen
+      // through the gear, adds to the joint's diagonal term.
+      if (g == c.coordinate) {
+        const double ratio = W[c.block + gearRatioOffset];
+        term += ratio * ratio * W[c.block + motorInertiaOffset];
+      }
       A[row + n * saColumn[a]] = term * freeFactor[a] + (g == c.coordinate ? 1.0 - freeFactor[a] : 0.0);
       rhs -= term * freeFactor[a] * offset[a];
     }
-    for (int k = 0; k < 3; ++k) A[row + n * accelerationColumn[k]] = Meff[g * n + k];
+    for (int k = 0; k < 3; ++k) A[row + n * accelerationColumn[k]] = M[g * n + k];
     b[row] = rhs;
   }
 
@@ -289,7 +288,8 @@ void realPart(MixedSystemRun &run) {
   armCoefficients(W, frames, M, h);
   FrictionBranch branch[3];
   for (int a = 0; a < 3; ++a) branch[a] = branchOf(coupledAxes[a], W);
-  linearPart(r, branch, M, h);
+  double friction[3];
+  linearPart(r, branch, M, h, friction);
 
   // Joint accelerations of axes 4 to 6 from their sa.
   for (int a = 0; a < 3; ++a) {
@@ -299,9 +299,7 @@ void realPart(MixedSystemRun &run) {
   }
   for (int a : {axis5, axis4, axis6}) {
     const CoupledAxis &c = coupledAxes[a];
-    const BearingFriction &f = bearingFrictions[c.friction];
-    W[c.block + frictionTorqueOffset] = branch[a].locked ? W[f.sa] : frictionOf(c, branch[a], r);
-    resetTemporaries();
+    W[c.block + frictionTorqueOffset] = branch[a].locked ? W[bearingFrictions[c.friction].sa] : friction[a];
   }
 
   // The arm's side of joints 4 to 6, and the gear and motor behind each.
