@@ -24,6 +24,26 @@ Vec cross(const Vec &a, const Vec &b) {
   return {{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}};
 }
 Vec load3(const double *p) { return {{p[0], p[1], p[2]}}; }
+
+// A vector some of whose components are known to be zero: constants of the
+// unrolled loops (a joint's axis, a translation from the parts' table). A
+// product with such a component is +0, which the subtraction it feeds drops
+// (x - 0 is x), so that the cross products with it skip those terms.
+struct Sparse {
+  Vec v;
+  bool zero[3];
+  double times(int i, double x) const { return zero[i] ? 0.0 : x * v[i]; }
+};
+Vec cross(const Vec &a, const Sparse &b) {
+  return {{b.times(2, a[1]) - b.times(1, a[2]), b.times(0, a[2]) - b.times(2, a[0]),
+           b.times(1, a[0]) - b.times(0, a[1])}};
+}
+Vec cross(const Sparse &a, const Vec &b) {
+  return {{a.times(1, b[2]) - a.times(2, b[1]), a.times(2, b[0]) - a.times(0, b[2]),
+           a.times(0, b[1]) - a.times(1, b[0])}};
+}
+// The unit vector along coordinate axis a.
+Sparse unitAxis(int a) { return {{{a == 0 ? 1.0 : 0.0, a == 1 ? 1.0 : 0.0, a == 2 ? 1.0 : 0.0}}, {a != 0, a != 1, a != 2}}; }
 void store3(const Vec &v, double *p) {
   for (int i = 0; i < 3; ++i) p[i] = v[i];
 }
@@ -90,6 +110,12 @@ Vec translationOf(const double *W, const Part &p) {
 }
 Vec centreOf(const double *W, const Part &p) { return p.centre >= 0 ? load3(&W[p.centre]) : load3(loadCentre); }
 Rotation jointRotation(const ArmFrames &f, int k) { return {parts[k].axis, f.cosine[k], f.sine[k]}; }
+// Part k's translation, with the zeros of the table's.
+Sparse translationAt(const ArmFrames &f, int k) {
+  const Part &p = parts[k];
+  if (p.translationCell >= 0) return {load3(f.r[k]), {false, false, false}};
+  return {load3(p.translation), {p.translation[0] == 0, p.translation[1] == 0, p.translation[2] == 0}};
+}
 
 // Generalised forces from joint torques: the coordinate joint 2 + 3 takes
 // tau3, joint 2 with it held takes tau2 - tau3.
@@ -125,7 +151,8 @@ Inertia ownInertia(const double *W, const Part &p) {
 // turned). About the parent's origin the child's inertia I gains
 // m (|r|^2 E - r r^T) + 2 (r.h) E - r h^T - h r^T, that is
 // (r.u + r.h) E - u r^T - r h^T with u = m r + h.
-void addChild(Inertia &parent, const Inertia &child, const Rotation *turn, const Vec &r) {
+void addChild(Inertia &parent, const Inertia &child, const Rotation *turn, const Sparse &t) {
+  const Vec &r = t.v;
   Vec h = child.h;
   double I[9];
   for (int i = 0; i < 9; ++i) I[i] = child.I[i];
@@ -144,7 +171,7 @@ void addChild(Inertia &parent, const Inertia &child, const Rotation *turn, const
   }
   const Vec u = child.m * r + h;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) parent.I[3 * i + j] += I[3 * i + j] - u[i] * r[j] - r[i] * h[j];
+    for (int j = 0; j < 3; ++j) parent.I[3 * i + j] += I[3 * i + j] - t.times(j, u[i]) - t.times(i, h[j]);
   const double diagonal = r[0] * (u[0] + h[0]) + r[1] * (u[1] + h[1]) + r[2] * (u[2] + h[2]);
   for (int i = 0; i < 9; i += 4) parent.I[i] += diagonal;
   parent.h = parent.h + u;
@@ -160,22 +187,20 @@ void jointMassMatrix(const double *W, const ArmFrames &f, double M[armJoints * a
     composite[k] = ownInertia(W, parts[k]);
     if (k + 1 < armParts) {
       const Rotation turn = parts[k + 1].axis >= 0 ? jointRotation(f, k + 1) : Rotation{};
-      addChild(composite[k], composite[k + 1], parts[k + 1].axis >= 0 ? &turn : nullptr, load3(f.r[k + 1]));
+      addChild(composite[k], composite[k + 1], parts[k + 1].axis >= 0 ? &turn : nullptr, translationAt(f, k + 1));
     }
   }
 #pragma GCC unroll 8
   for (int j = 0; j < armJoints; ++j) {
     const int a = parts[j].axis;
-    Vec n{};
-    n[a] = 1;
-    Vec force = cross(n, composite[j].h);
+    Vec force = cross(unitAxis(a), composite[j].h);
     Vec torque{{composite[j].I[a], composite[j].I[3 + a], composite[j].I[6 + a]}};
     M[j * armJoints + j] = torque[a];
 #pragma GCC unroll 8
     for (int i = j - 1; i >= 0; --i) {
       const Rotation turn = jointRotation(f, i + 1);
       force = turn.back(force);
-      torque = turn.back(torque) + cross(load3(f.r[i + 1]), force);
+      torque = turn.back(torque) + cross(translationAt(f, i + 1), force);
       M[i * armJoints + j] = M[j * armJoints + i] = torque[parts[i].axis];
     }
   }
@@ -195,7 +220,7 @@ void inverseDynamics(const double *W, const ArmFrames &f, const double qdd[armJo
 #pragma GCC unroll 8
   for (int k = 0; k < armParts; ++k) {
     const Part &p = parts[k];
-    const Vec zr = cross(z, load3(f.r[k])), centripetal = load3(f.originCentripetal[k]);
+    const Vec zr = cross(z, translationAt(f, k)), centripetal = load3(f.originCentripetal[k]);
     a = a + zr + centripetal;
     if (record) aWorld = aWorld + transposeTimes(k > 0 ? f.T[k - 1] : identity, zr + centripetal);
     if (p.axis >= 0) {
@@ -236,7 +261,7 @@ void inverseDynamics(const double *W, const ArmFrames &f, const double qdd[armJo
       force = R.back(force);
       torque = R.back(torque);
     }
-    torque = torque + cross(load3(f.r[k]), force);
+    torque = torque + cross(translationAt(f, k), force);
   }
 }
 
@@ -253,31 +278,33 @@ void jointAccelerations(const double generalised[armJoints], double joint[armJoi
 
 void armFrames(const double *W, const ArmState &s, ArmFrames &f) {
   Vec w{}, position = load3(baseFrame);
-  double T[9];
-  for (int i = 0; i < 9; ++i) T[i] = identity[i];
 #pragma GCC unroll 8
   for (int k = 0; k < armParts; ++k) {
     const Part &p = parts[k];
+    const double *parentT = k > 0 ? f.T[k - 1] : identity;
+    double *T = f.T[k];
     const Vec r = translationOf(W, p);
     store3(r, f.r[k]);
-    store3(cross(w, cross(w, r)), f.originCentripetal[k]);
-    position = position + transposeTimes(T, r);
+    store3(cross(w, cross(w, translationAt(f, k))), f.originCentripetal[k]);
+    position = position + transposeTimes(parentT, r);
     Vec coriolis{};
     if (p.axis >= 0) {
       f.cosine[k] = std::cos(s.q[k]);
       f.sine[k] = std::sin(s.q[k]);
       const Rotation R = jointRotation(f, k);
-      Vec n{};
-      n[p.axis] = 1;
       const Vec turned = R.into(w);
-      w = turned + s.qd[k] * n;
-      coriolis = cross(turned, s.qd[k] * n);
+      Sparse spin = unitAxis(p.axis);
+      spin.v = s.qd[k] * spin.v;
+      w = turned;
+      w[p.axis] += s.qd[k];
+      coriolis = cross(turned, spin);
       for (int j = 0; j < 3; ++j) {
-        const Vec column = R.into({{T[j], T[3 + j], T[6 + j]}});
+        const Vec column = R.into({{parentT[j], parentT[3 + j], parentT[6 + j]}});
         for (int i = 0; i < 3; ++i) T[3 * i + j] = column[i];
       }
+    } else {
+      for (int i = 0; i < 9; ++i) T[i] = parentT[i];
     }
-    for (int i = 0; i < 9; ++i) f.T[k][i] = T[i];
     store3(position, f.position[k]);
     store3(w, f.w[k]);
     store3(coriolis, f.coriolis[k]);

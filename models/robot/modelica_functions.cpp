@@ -10,21 +10,25 @@
 
 namespace {
 
-// The frame of one call: its entry on the function stack and the caller's
-// array marks. On a fatal error the frame is never left, so the report still
-// shows the function's name.
-struct CallFrame {
+// A call's entry on the function stack. On a fatal error the frame is never
+// left, so the report still shows the function's name.
+struct NamedFrame {
   FunctionStackEntry entry;
+
+  explicit NamedFrame(const char *name) : entry{name, functionStack} { functionStack = &entry; }
+  void leave() { functionStack = entry.next; }
+};
+
+// The frame of a call that allocates: its name and the caller's array marks.
+struct CallFrame {
+  NamedFrame named;
   BufferMarkPair marks;
 
-  explicit CallFrame(const char *name) : entry{name, functionStack} {
-    functionStack = &entry;
-    marks = pushMarks();
-  }
+  explicit CallFrame(const char *name) : named(name), marks(pushMarks()) {}
   void leave() {
     releaseToSavedMark();
     restoreMarks(marks);
-    functionStack = entry.next;
+    named.leave();
   }
 };
 
@@ -74,15 +78,14 @@ double Math::Vectors::length(RealArray v) {
   return result;
 }
 
+// It allocates nothing, so its frame is a name alone. Every element it reads
+// lies in rows 1 .. n and in column 1 or icol: the bounds check of element
+// access, which has one message for any subscript, is made once for them all.
 double Math::tempInterpol1(double u, RealArray table, int icol) {
-  CallFrame frame("Modelica.Math.tempInterpol1");
+  NamedFrame frame("Modelica.Math.tempInterpol1");
   const int n = ArraySize(table, 1), m = ArraySize(table, 2);
-  // table[i, j], indexed directly, with the bounds check of element access.
-  auto at = [&](int i, int j) {
-    arrayCheck(i >= 1 && i <= n, "(j>=1)&&(j<=dim)", "Index out of bounds");
-    arrayCheck(j >= 1 && j <= m, "(j>=1)&&(j<=dim)", "Index out of bounds");
-    return table.data[(i - 1) * m + (j - 1)];
-  };
+  arrayCheck(n >= 1 && icol >= 1 && icol <= m, "(j>=1)&&(j<=dim)", "Index out of bounds");
+  auto at = [&](int i, int j) { return table.data[(i - 1) * m + (j - 1)]; };
   double result;
   if (n <= 1) {
     result = at(1, icol);
