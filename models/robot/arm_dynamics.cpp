@@ -42,6 +42,17 @@ Vec cross(const Sparse &a, const Vec &b) {
   return {{a.times(1, b[2]) - a.times(2, b[1]), a.times(2, b[0]) - a.times(0, b[2]),
            a.times(0, b[1]) - a.times(1, b[0])}};
 }
+// x . v over the components of v not known to be zero, summed in order.
+double dot(const Vec &x, const Sparse &v) {
+  double sum = 0;
+  bool started = false;
+  for (int i = 0; i < 3; ++i) {
+    if (v.zero[i]) continue;
+    sum = started ? sum + x[i] * v.v[i] : x[i] * v.v[i];
+    started = true;
+  }
+  return sum;
+}
 // The unit vector along coordinate axis a.
 Sparse unitAxis(int a) { return {{{a == 0 ? 1.0 : 0.0, a == 1 ? 1.0 : 0.0, a == 2 ? 1.0 : 0.0}}, {a != 0, a != 1, a != 2}}; }
 void store3(const Vec &v, double *p) {
@@ -169,10 +180,12 @@ void addChild(Inertia &parent, const Inertia &child, const Rotation *turn, const
     I[3 * a + d] = I[3 * d + a] = s * Iab + c * Iad;
     h = turn->back(h);
   }
-  const Vec u = child.m * r + h;
+  Vec u = h;
+  for (int i = 0; i < 3; ++i)
+    if (!t.zero[i]) u[i] = child.m * r[i] + h[i];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) parent.I[3 * i + j] += I[3 * i + j] - t.times(j, u[i]) - t.times(i, h[j]);
-  const double diagonal = r[0] * (u[0] + h[0]) + r[1] * (u[1] + h[1]) + r[2] * (u[2] + h[2]);
+  const double diagonal = dot(u + h, t);
   for (int i = 0; i < 9; i += 4) parent.I[i] += diagonal;
   parent.h = parent.h + u;
   parent.m += child.m;
@@ -283,10 +296,10 @@ void armFrames(const double *W, const ArmState &s, ArmFrames &f) {
     const Part &p = parts[k];
     const double *parentT = k > 0 ? f.T[k - 1] : identity;
     double *T = f.T[k];
-    const Vec r = translationOf(W, p);
-    store3(r, f.r[k]);
-    store3(cross(w, cross(w, translationAt(f, k))), f.originCentripetal[k]);
-    position = position + transposeTimes(parentT, r);
+    store3(translationOf(W, p), f.r[k]);
+    const Sparse r = translationAt(f, k);
+    store3(cross(w, cross(w, r)), f.originCentripetal[k]);
+    for (int j = 0; j < 3; ++j) position[j] += dot({{parentT[j], parentT[3 + j], parentT[6 + j]}}, r);
     Vec coriolis{};
     if (p.axis >= 0) {
       f.cosine[k] = std::cos(s.q[k]);
@@ -332,16 +345,11 @@ void armCoefficients(const double *W, const ArmFrames &f, double M[armJoints * a
   inverseDynamics<false>(W, f, none, true, nullptr, bias);
   generalisedForces(bias, h);
   // M = J^T Mj J with the generalised coordinates' Jacobian J: joint 3 is
-  // the third coordinate less the second.
-  double Mj[armJoints * armJoints], column[armJoints];
-  jointMassMatrix(W, f, Mj);
-  for (int row = 0; row < armJoints; ++row) Mj[row * armJoints + 1] -= Mj[row * armJoints + 2];
-  for (int col = 0; col < armJoints; ++col) {
-    for (int row = 0; row < armJoints; ++row) column[row] = Mj[row * armJoints + col];
-    double Q[armJoints];
-    generalisedForces(column, Q);
-    for (int row = 0; row < armJoints; ++row) M[row * armJoints + col] = Q[row];
-  }
+  // the third coordinate less the second (column 1 less column 2), and the
+  // generalised forces take row 1 less row 2.
+  jointMassMatrix(W, f, M);
+  for (int row = 0; row < armJoints; ++row) M[row * armJoints + 1] -= M[row * armJoints + 2];
+  for (int col = 0; col < armJoints; ++col) M[armJoints + col] -= M[2 * armJoints + col];
 }
 
 void armCoefficients(const double *W, const ArmState &s, double M[armJoints * armJoints], double h[armJoints]) {
