@@ -32,15 +32,15 @@ Vec load3(const double *p) { return {{p[0], p[1], p[2]}}; }
 struct Sparse {
   Vec v;
   bool zero[3];
-  double times(int i, double x) const { return zero[i] ? 0.0 : x * v[i]; }
+  double product(int i, double x) const { return zero[i] ? 0.0 : x * v[i]; }
 };
 Vec cross(const Vec &a, const Sparse &b) {
-  return {{b.times(2, a[1]) - b.times(1, a[2]), b.times(0, a[2]) - b.times(2, a[0]),
-           b.times(1, a[0]) - b.times(0, a[1])}};
+  return {{b.product(2, a[1]) - b.product(1, a[2]), b.product(0, a[2]) - b.product(2, a[0]),
+           b.product(1, a[0]) - b.product(0, a[1])}};
 }
 Vec cross(const Sparse &a, const Vec &b) {
-  return {{a.times(1, b[2]) - a.times(2, b[1]), a.times(2, b[0]) - a.times(0, b[2]),
-           a.times(0, b[1]) - a.times(1, b[0])}};
+  return {{a.product(1, b[2]) - a.product(2, b[1]), a.product(2, b[0]) - a.product(0, b[2]),
+           a.product(0, b[1]) - a.product(1, b[0])}};
 }
 // x . v over the components of v not known to be zero, summed in order.
 double dot(const Vec &x, const Sparse &v) {
@@ -53,8 +53,10 @@ double dot(const Vec &x, const Sparse &v) {
   }
   return sum;
 }
-// The unit vector along coordinate axis a.
-Sparse unitAxis(int a) { return {{{a == 0 ? 1.0 : 0.0, a == 1 ? 1.0 : 0.0, a == 2 ? 1.0 : 0.0}}, {a != 0, a != 1, a != 2}}; }
+// The vector of that length along coordinate axis a.
+Sparse alongAxis(int a, double length = 1) {
+  return {{{a == 0 ? length : 0, a == 1 ? length : 0, a == 2 ? length : 0}}, {a != 0, a != 1, a != 2}};
+}
 void store3(const Vec &v, double *p) {
   for (int i = 0; i < 3; ++i) p[i] = v[i];
 }
@@ -93,7 +95,8 @@ struct Rotation {
 // One part of the arm: the joint before it (none for the load), where its
 // frame sits in its parent's frame, and where its mass properties lie in W.
 // The loops over the parts are unrolled, so that each part's entries are
-// constants there and a rotation about a known axis takes no switch.
+// constants there: a rotation about a known axis takes no switch, and the
+// products with the zeros of a translation from the table drop out.
 struct Part {
   int axis;               // joint axis (0 x, 1 y, 2 z); -1: fixed to the parent
   double translation[3];  // parent's frame origin to this frame's, in the parent's frame
@@ -184,7 +187,7 @@ void addChild(Inertia &parent, const Inertia &child, const Rotation *turn, const
   for (int i = 0; i < 3; ++i)
     if (!t.zero[i]) u[i] = child.m * r[i] + h[i];
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) parent.I[3 * i + j] += I[3 * i + j] - t.times(j, u[i]) - t.times(i, h[j]);
+    for (int j = 0; j < 3; ++j) parent.I[3 * i + j] += I[3 * i + j] - t.product(j, u[i]) - t.product(i, h[j]);
   const double diagonal = dot(u + h, t);
   for (int i = 0; i < 9; i += 4) parent.I[i] += diagonal;
   parent.h = parent.h + u;
@@ -206,7 +209,7 @@ void jointMassMatrix(const double *W, const ArmFrames &f, double M[armJoints * a
 #pragma GCC unroll 8
   for (int j = 0; j < armJoints; ++j) {
     const int a = parts[j].axis;
-    Vec force = cross(unitAxis(a), composite[j].h);
+    Vec force = cross(alongAxis(a), composite[j].h);
     Vec torque{{composite[j].I[a], composite[j].I[3 + a], composite[j].I[6 + a]}};
     M[j * armJoints + j] = torque[a];
 #pragma GCC unroll 8
@@ -306,11 +309,9 @@ void armFrames(const double *W, const ArmState &s, ArmFrames &f) {
       f.sine[k] = std::sin(s.q[k]);
       const Rotation R = jointRotation(f, k);
       const Vec turned = R.into(w);
-      Sparse spin = unitAxis(p.axis);
-      spin.v = s.qd[k] * spin.v;
       w = turned;
       w[p.axis] += s.qd[k];
-      coriolis = cross(turned, spin);
+      coriolis = cross(turned, alongAxis(p.axis, s.qd[k]));
       for (int j = 0; j < 3; ++j) {
         const Vec column = R.into({{parentT[j], parentT[3 + j], parentT[6 + j]}});
         for (int i = 0; i < 3; ++i) T[3 * i + j] = column[i];
