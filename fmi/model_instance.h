@@ -39,11 +39,19 @@ struct ModelInstance {
 };
 
 extern ModelInstance *liveInstance;
+// The component the exports accept: the live instance, or while there is
+// none an address of the library's own that no host holds. Never null, so
+// that one comparison refuses a null, foreign or stale component.
+extern const void *acceptedComponent;
+// Sets both.
+void setLiveInstance(ModelInstance *m);
 
 // The instance behind c, or null when c is not the live instance: every
 // export refuses a foreign or stale component instead of touching it.
 inline ModelInstance *checkedInstance(fmiComponent c) {
-  return (c != nullptr && c == liveInstance) ? liveInstance : nullptr;
+  if (c != acceptedComponent) return nullptr;
+  if (!c) __builtin_unreachable();  // the accepted component is never null
+  return static_cast<ModelInstance *>(c);
 }
 
 // Evaluates the model at the given demand; returns QiErr.

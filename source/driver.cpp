@@ -44,6 +44,9 @@ void clearRelationEvaluated() {
 // request through QiErr.
 void evaluateWithHomotopy(DSBLOCK_PARAMS) {
   modelEquations(DSBLOCK_ARGS);
+  // The usual outcome, told by one comparison: neither homotopy request.
+  static_assert(qiHomotopyNextStep == qiHomotopyGlobal + 1);
+  if (static_cast<unsigned>(*QiErr - qiHomotopyGlobal) > 1u) [[likely]] return;
   for (;;) {
     if (*QiErr == qiHomotopyGlobal && homotopyActive && homotopyLambda != 0.0) {
       homotopyLambda = 0.0;
