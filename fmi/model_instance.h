@@ -55,7 +55,7 @@ inline ModelInstance *checkedInstance(fmiComponent c) {
 }
 
 // Evaluates the model at the given demand; returns QiErr.
-inline int evaluateModel(ModelInstance *m, int demand) {
+[[gnu::always_inline]] inline int evaluateModel(ModelInstance *m, int demand) {
   int QiErr = 0;
   dsblock_(&demand, &m->computedLevel, &m->time, m->X, nullptr, m->U, m->DP, nullptr, nullptr, m->F, m->Y, m->W,
            m->Z, m->DUSER, m->IUSER, nullptr, &QiErr);
