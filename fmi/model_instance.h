@@ -54,13 +54,20 @@ inline ModelInstance *checkedInstance(fmiComponent c) {
   return static_cast<ModelInstance *>(c);
 }
 
-// Evaluates the model at the given demand; returns QiErr.
-[[gnu::always_inline]] inline int evaluateModel(ModelInstance *m, int demand) {
+// Evaluates the model at the given demand; returns QiErr. The driver
+// (dsblock_) is inlined here, so that fmiGetDerivatives, called at every
+// integrator step, builds the arguments once, for the equations.
+[[gnu::always_inline]] inline int evaluateModelInline(ModelInstance *m, int demand) {
   int QiErr = 0;
   dsblock_(&demand, &m->computedLevel, &m->time, m->X, nullptr, m->U, m->DP, nullptr, nullptr, m->F, m->Y, m->W,
            m->Z, m->DUSER, m->IUSER, nullptr, &QiErr);
   return QiErr;
 }
+
+// The same as a call of its own, for every other caller: one more copy of
+// the driver serves them all, and the library's other code is optimised as
+// before.
+[[gnu::noinline]] inline int evaluateModel(ModelInstance *m, int demand) { return evaluateModelInline(m, demand); }
 
 // Copies count doubles (or references); with a count of 0 either pointer
 // may be null, and memcpy is not called.

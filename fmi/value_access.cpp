@@ -154,7 +154,7 @@ fmiStatus evaluatedVector(fmiComponent c, double out[], size_t n, const char *fu
   return withCheckedCount(m, function, what, n, derivatives ? m->nx : m->ni, [&](size_t count, fmiStatus status) {
     if (count > 0 && !out) return fmiError;
     if (m->computedLevel < demand) {
-      const int QiErr = evaluateModel(m, demand);
+      const int QiErr = derivatives ? evaluateModelInline(m, demand) : evaluateModel(m, demand);  // step path
       if (QiErr != 0) return evaluationFailed(m, function, QiErr);
     }
     copyValues(out, derivatives ? m->F : m->Z, count);
