@@ -46,7 +46,7 @@ void evaluateWithHomotopy(DSBLOCK_PARAMS) {
   modelEquations(DSBLOCK_ARGS);
   // The usual outcome, told by one comparison: neither homotopy request.
   static_assert(qiHomotopyNextStep == qiHomotopyGlobal + 1);
-  if (static_cast<unsigned>(*QiErr - qiHomotopyGlobal) > 1u) [[likely]] return;
+  if (static_cast<unsigned>(*QiErr) - static_cast<unsigned>(qiHomotopyGlobal) > 1u) [[likely]] return;
   for (;;) {
     if (*QiErr == qiHomotopyGlobal && homotopyActive && homotopyLambda != 0.0) {
       homotopyLambda = 0.0;
