@@ -38,7 +38,9 @@ endfunction()
 # tree exists for the fuzz harnesses, and clang's LTO goes through the system
 # linker's plugin, which has crashed linking the sanitized robot library.
 function(fmu_optimise_model_code target)
-  target_compile_options(${target} PRIVATE -O3)
+  # -fno-plt: a call into the C library (memcpy on the step path) goes
+  # straight through its GOT entry instead of through a PLT stub.
+  target_compile_options(${target} PRIVATE -O3 -fno-plt)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
   endif()

@@ -16,6 +16,15 @@
 #endif
 
 ModelInstance *liveInstance = nullptr;
+namespace {
+const char noInstance = 0;
+}  // namespace
+const void *acceptedComponent = &noInstance;
+
+void setLiveInstance(ModelInstance *m) {
+  liveInstance = m;
+  acceptedComponent = m ? static_cast<const void *>(m) : &noInstance;
+}
 
 namespace {
 
@@ -122,7 +131,7 @@ fmiComponent instantiate(fmiString instanceName, fmiString GUID, fmiCallbackFunc
     logLayerMessage(m, m->instanceName, fmiError, "fmiInstantiateModel: declare_ failed, QiErr = %d", QiErr);
     return fail();
   }
-  liveInstance = m;
+  setLiveInstance(m);
   if constexpr (LibraryTraits::logsLifecycle) logLayerMessage(m, argumentName, fmiOK, "Instantiation succeeded");
   return m;
 }
@@ -155,7 +164,7 @@ FMI_EXPORT void FMI_NAME(fmiFreeModelInstance)(fmiComponent c) {
   if (m->resultRecorderOn) resultRecorderClose(m);
   releaseInstance(m);
   ModelicaInternal_closeCachedFile();
-  liveInstance = nullptr;
+  setLiveInstance(nullptr);
 }
 
 FMI_EXPORT fmiStatus FMI_NAME(fmiInitialize)(fmiComponent c, fmiBoolean toleranceControlled, fmiReal, fmiEventInfo *eventInfo) {

@@ -39,20 +39,35 @@ struct ModelInstance {
 };
 
 extern ModelInstance *liveInstance;
+// The component the exports accept: the live instance, or while there is
+// none an address of the library's own that no host holds. Never null, so
+// that one comparison refuses a null, foreign or stale component.
+extern const void *acceptedComponent;
+// Sets both.
+void setLiveInstance(ModelInstance *m);
 
 // The instance behind c, or null when c is not the live instance: every
 // export refuses a foreign or stale component instead of touching it.
 inline ModelInstance *checkedInstance(fmiComponent c) {
-  return (c != nullptr && c == liveInstance) ? liveInstance : nullptr;
+  if (c != acceptedComponent) return nullptr;
+  if (!c) __builtin_unreachable();  // the accepted component is never null
+  return static_cast<ModelInstance *>(c);
 }
 
-// Evaluates the model at the given demand; returns QiErr.
-inline int evaluateModel(ModelInstance *m, int demand) {
+// Evaluates the model at the given demand; returns QiErr. The driver
+// (dsblock_) is inlined here, so that fmiGetDerivatives, called at every
+// integrator step, builds the arguments once, for the equations.
+[[gnu::always_inline]] inline int evaluateModelInline(ModelInstance *m, int demand) {
   int QiErr = 0;
   dsblock_(&demand, &m->computedLevel, &m->time, m->X, nullptr, m->U, m->DP, nullptr, nullptr, m->F, m->Y, m->W,
            m->Z, m->DUSER, m->IUSER, nullptr, &QiErr);
   return QiErr;
 }
+
+// The same as a call of its own, for every other caller: one more copy of
+// the driver serves them all, and the library's other code is optimised as
+// before.
+[[gnu::noinline]] inline int evaluateModel(ModelInstance *m, int demand) { return evaluateModelInline(m, demand); }
 
 // Copies count doubles (or references); with a count of 0 either pointer
 // may be null, and memcpy is not called.

@@ -126,12 +126,21 @@ int truncatedInt(double v) {
   return given < expected ? given : expected;
 }
 
-// Count check shared by the vector functions: the count to copy.
-size_t checkedCount(ModelInstance *m, const char *function, const char *what, size_t given, size_t expected,
-                    fmiStatus *status) {
-  if (given == expected) [[likely]] return given;
-  *status = fmiWarning;
-  return wrongCount(m, function, what, given, expected);
+// Count check shared by the vector functions: runs copy with the count to
+// copy and the status of a successful call. The model's own count, the usual
+// case, gets a copy of its own, which carries no status through the call.
+template <typename Copy>
+fmiStatus withCheckedCount(ModelInstance *m, const char *function, const char *what, size_t given,
+                           size_t expected, Copy copy) {
+  if (given == expected) [[likely]] return copy(given, fmiOK);
+  return copy(wrongCount(m, function, what, given, expected), fmiWarning);
+}
+
+// The status of a failed evaluation, logged, out of the readers' way.
+[[gnu::cold, gnu::noinline]] fmiStatus evaluationFailed(ModelInstance *m, const char *function, int QiErr) {
+  const fmiStatus failure = QiErr == qiModelError ? fmiDiscard : fmiError;
+  logLayerMessage(m, m->instanceName, failure, "%s: dsblock_ failed, QiErr = %d", function, QiErr);
+  return failure;
 }
 
 // The derivatives (demand 2) or the event indicators (demand 4), evaluated
@@ -141,30 +150,26 @@ fmiStatus evaluatedVector(fmiComponent c, double out[], size_t n, const char *fu
   ModelInstance *m = checkedInstance(c);
   if (!m) return fmiError;
   if (refusedBeforeInitialization(m, function)) return fmiError;
-  fmiStatus status = fmiOK;
   constexpr bool derivatives = demand == 2;
-  const size_t count = checkedCount(m, function, what, n, derivatives ? m->nx : m->ni, &status);
-  if (count > 0 && !out) return fmiError;
-  if (m->computedLevel < demand) {
-    const int QiErr = evaluateModel(m, demand);
-    if (QiErr != 0) {
-      const fmiStatus failure = QiErr == qiModelError ? fmiDiscard : fmiError;
-      logLayerMessage(m, m->instanceName, failure, "%s: dsblock_ failed, QiErr = %d", function, QiErr);
-      return failure;
+  return withCheckedCount(m, function, what, n, derivatives ? m->nx : m->ni, [&](size_t count, fmiStatus status) {
+    if (count > 0 && !out) return fmiError;
+    if (m->computedLevel < demand) {
+      const int QiErr = derivatives ? evaluateModelInline(m, demand) : evaluateModel(m, demand);  // step path
+      if (QiErr != 0) return evaluationFailed(m, function, QiErr);
     }
-  }
-  copyValues(out, derivatives ? m->F : m->Z, count);
-  return status;
+    copyValues(out, derivatives ? m->F : m->Z, count);
+    return status;
+  });
 }
 
 template <typename T>
 fmiStatus copiedVector(ModelInstance *m, T out[], size_t n, const char *function, const T *source) {
   if (!m) return fmiError;
-  fmiStatus status = fmiOK;
-  const size_t count = checkedCount(m, function, "nx", n, m->nx, &status);
-  if (count > 0 && !out) return fmiError;
-  copyValues(out, source, count);
-  return status;
+  return withCheckedCount(m, function, "nx", n, m->nx, [&](size_t count, fmiStatus status) {
+    if (count > 0 && !out) return fmiError;
+    copyValues(out, source, count);
+    return status;
+  });
 }
 
 }  // namespace
@@ -180,12 +185,12 @@ FMI_EXPORT fmiStatus FMI_NAME(fmiSetTime)(fmiComponent c, fmiReal time) {
 FMI_EXPORT fmiStatus FMI_NAME(fmiSetContinuousStates)(fmiComponent c, const fmiReal x[], size_t n) {
   ModelInstance *m = checkedInstance(c);
   if (!m) return fmiError;
-  fmiStatus status = fmiOK;
-  const size_t count = checkedCount(m, "fmiSetContinuousStates", "nx", n, m->nx, &status);
-  if (count > 0 && !x) return fmiError;
-  copyValues(m->X, x, count);
-  m->computedLevel = 0;
-  return status;
+  return withCheckedCount(m, "fmiSetContinuousStates", "nx", n, m->nx, [&](size_t count, fmiStatus status) {
+    if (count > 0 && !x) return fmiError;
+    m->computedLevel = 0;
+    copyValues(m->X, x, count);
+    return status;
+  });
 }
 
 FMI_EXPORT fmiStatus FMI_NAME(fmiSetReal)(fmiComponent c, const fmiValueReference vr[], size_t nvr, const fmiReal value[]) {

@@ -44,6 +44,9 @@ void clearRelationEvaluated() {
 // request through QiErr.
 void evaluateWithHomotopy(DSBLOCK_PARAMS) {
   modelEquations(DSBLOCK_ARGS);
+  // The usual outcome, told by one comparison: neither homotopy request.
+  static_assert(qiHomotopyNextStep == qiHomotopyGlobal + 1);
+  if (static_cast<unsigned>(*QiErr) - static_cast<unsigned>(qiHomotopyGlobal) > 1u) [[likely]] return;
   for (;;) {
     if (*QiErr == qiHomotopyGlobal && homotopyActive && homotopyLambda != 0.0) {
       homotopyLambda = 0.0;
@@ -67,7 +70,7 @@ void evaluateWithHomotopy(DSBLOCK_PARAMS) {
   }
 }
 
-void dsblockDriver(DSBLOCK_PARAMS) {
+[[gnu::always_inline]] inline void dsblockDriver(DSBLOCK_PARAMS) {
   int *messageFlags = &IUSER[iuserMessageFlags];
   currentTime = *time;
   initialFlag = (*demand == 0);
@@ -179,7 +182,13 @@ void dsblockDriver(DSBLOCK_PARAMS) {
 
 }  // namespace
 
-extern "C" int dsblock_(DSBLOCK_PARAMS) {
+// Inlined into the FMI layer's callers, where the libraries are optimised
+// across files: the step path then builds the arguments once, for the
+// equations, instead of once more for the driver.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"  // it stays callable from outside
+extern "C" [[gnu::always_inline]] int dsblock_(DSBLOCK_PARAMS) {
+#pragma GCC diagnostic pop
   try {
     dsblockDriver(DSBLOCK_ARGS);
   } catch (const ModelFatalTrap &) {

@@ -239,40 +239,58 @@ TEST_F(ScriptedFmu, AllocationsAskForTheirElementsAndSizes) {
   EXPECT_EQ(Requests(requests.begin() + 1, requests.end()), expected);
 }
 
-TEST_F(ScriptedFmu, ForeignComponentsAreRefusedWithoutHarm) {
-  ASSERT_TRUE(instantiate(false));
-  int foreign = 0;
+// Every export that takes a component refuses c without touching it.
+void expectEveryExportRefuses(const fmihost::FmiFunctions &fmi, fmiComponent c) {
   double values[4] = {};
   fmiBoolean flags[4] = {};
   fmiInteger ints[4] = {};
   fmiValueReference vrs[4] = {0x02000000u};
   fmiEventInfo info{};
+  EXPECT_EQ(fmi.fmiSetDebugLogging(c, fmiTrue), fmiError);
+  EXPECT_EQ(fmi.fmiSetTime(c, 1), fmiError);
+  EXPECT_EQ(fmi.fmiSetContinuousStates(c, values, 2), fmiError);
+  EXPECT_EQ(fmi.fmiCompletedIntegratorStep(c, flags), fmiError);
+  EXPECT_EQ(fmi.fmiSetReal(c, vrs, 1, values), fmiError);
+  EXPECT_EQ(fmi.fmiSetInteger(c, vrs, 1, ints), fmiError);
+  EXPECT_EQ(fmi.fmiSetBoolean(c, vrs, 1, flags), fmiError);
+  EXPECT_EQ(fmi.fmiSetString(c, vrs, 0, nullptr), fmiError);
+  EXPECT_EQ(fmi.fmiInitialize(c, fmiFalse, 0, &info), fmiError);
+  EXPECT_EQ(fmi.fmiGetDerivatives(c, values, 2), fmiError);
+  EXPECT_EQ(fmi.fmiGetEventIndicators(c, values, 0), fmiError);
+  EXPECT_EQ(fmi.fmiGetReal(c, vrs, 1, values), fmiError);
+  EXPECT_EQ(fmi.fmiGetInteger(c, vrs, 1, ints), fmiError);
+  EXPECT_EQ(fmi.fmiGetBoolean(c, vrs, 1, flags), fmiError);
+  EXPECT_EQ(fmi.fmiGetString(c, vrs, 0, nullptr), fmiError);
+  EXPECT_EQ(fmi.fmiEventUpdate(c, fmiFalse, &info), fmiError);
+  EXPECT_EQ(fmi.fmiGetContinuousStates(c, values, 2), fmiError);
+  EXPECT_EQ(fmi.fmiGetNominalContinuousStates(c, values, 2), fmiError);
+  EXPECT_EQ(fmi.fmiGetStateValueReferences(c, vrs, 2), fmiError);
+  EXPECT_EQ(fmi.fmiTerminate(c), fmiError);
+  fmi.fmiFreeModelInstance(c);
+}
+
+TEST_F(ScriptedFmu, ForeignComponentsAreRefusedWithoutHarm) {
+  ASSERT_TRUE(instantiate(false));
+  int foreign = 0;
   for (fmiComponent c : {static_cast<fmiComponent>(nullptr), static_cast<fmiComponent>(&foreign)}) {
-    EXPECT_EQ(fmi().fmiSetDebugLogging(c, fmiTrue), fmiError);
-    EXPECT_EQ(fmi().fmiSetTime(c, 1), fmiError);
-    EXPECT_EQ(fmi().fmiSetContinuousStates(c, values, 2), fmiError);
-    EXPECT_EQ(fmi().fmiCompletedIntegratorStep(c, flags), fmiError);
-    EXPECT_EQ(fmi().fmiSetReal(c, vrs, 1, values), fmiError);
-    EXPECT_EQ(fmi().fmiSetInteger(c, vrs, 1, ints), fmiError);
-    EXPECT_EQ(fmi().fmiSetBoolean(c, vrs, 1, flags), fmiError);
-    EXPECT_EQ(fmi().fmiSetString(c, vrs, 0, nullptr), fmiError);
-    EXPECT_EQ(fmi().fmiInitialize(c, fmiFalse, 0, &info), fmiError);
-    EXPECT_EQ(fmi().fmiGetDerivatives(c, values, 2), fmiError);
-    EXPECT_EQ(fmi().fmiGetEventIndicators(c, values, 0), fmiError);
-    EXPECT_EQ(fmi().fmiGetReal(c, vrs, 1, values), fmiError);
-    EXPECT_EQ(fmi().fmiGetInteger(c, vrs, 1, ints), fmiError);
-    EXPECT_EQ(fmi().fmiGetBoolean(c, vrs, 1, flags), fmiError);
-    EXPECT_EQ(fmi().fmiGetString(c, vrs, 0, nullptr), fmiError);
-    EXPECT_EQ(fmi().fmiEventUpdate(c, fmiFalse, &info), fmiError);
-    EXPECT_EQ(fmi().fmiGetContinuousStates(c, values, 2), fmiError);
-    EXPECT_EQ(fmi().fmiGetNominalContinuousStates(c, values, 2), fmiError);
-    EXPECT_EQ(fmi().fmiGetStateValueReferences(c, vrs, 2), fmiError);
-    EXPECT_EQ(fmi().fmiTerminate(c), fmiError);
-    fmi().fmiFreeModelInstance(c);
+    expectEveryExportRefuses(fmi(), c);
   }
   EXPECT_EQ(foreign, 0);
   EXPECT_TRUE(logRecords().empty());
   EXPECT_EQ(initialize(), fmiOK);  // the live instance is untouched
+}
+
+TEST_F(ScriptedFmu, WithNoLiveInstanceNullAndFreedComponentsAreRefused) {
+  expectEveryExportRefuses(fmi(), nullptr);  // before the first instance
+  ASSERT_TRUE(instantiate(false));
+  ASSERT_EQ(initialize(), fmiOK);
+  const fmiComponent freed = component;
+  fmi().fmiFreeModelInstance(component);
+  component = nullptr;
+  for (fmiComponent c : {static_cast<fmiComponent>(nullptr), freed}) expectEveryExportRefuses(fmi(), c);
+  EXPECT_TRUE(logRecords().empty());
+  ASSERT_TRUE(instantiate(false));  // a new instance is accepted, and only it
+  EXPECT_EQ(fmi().fmiSetTime(component, 1), fmiOK);
 }
 
 // The scripted model under the Drossit library's switches.
