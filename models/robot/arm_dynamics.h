@@ -7,13 +7,9 @@
 // tau5, tau6) from the joints' driving torques.
 #pragma once
 
+#include "arm_geometry.h"
+
 namespace robot {
-
-constexpr int armJoints = 6;
-constexpr int armParts = 7;  // b1 .. b6, then the load fixed to b6
-
-// The load's centre of mass, in the frame of b6's frame_b that carries it.
-constexpr double loadCentre[3] = {0.1, 0.25, 0.1};
 
 // Joint angles and speeds (joint order 1 .. 6) read from the states.
 struct ArmState {
