@@ -10,10 +10,16 @@
 # that two model libraries in one process never share state. Unless NO_FMU is
 # given, packs <build>/fmu/<identifier>.fmu.
 #
+# Without GUID, the GUID is derived from the DESCRIPTION template
+# (fmu_guid_from_description); either way the library carries it, the packed
+# description's @GUID@ receives it, and the target's FMU_GUID property holds it.
+#
 # PLATFORMS names the folders the library is built for (default: this
 # tree's); a tree of another platform builds nothing. The x86-64 tree packs
 # a linux32 library too: the one that the 32-bit tree in FMU_LINUX32_TREE
 # built (scripts/build.sh builds that tree first).
+
+include(${CMAKE_CURRENT_LIST_DIR}/fmu_guid.cmake)
 
 set(FMU_PLATFORM_FOLDER linux64)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
@@ -51,6 +57,9 @@ function(add_model_library name)
                         "SOURCES;EXTRA_EXPORTS;LIBRARIES;DEFINITIONS;PLATFORMS" ${ARGN})
   if(ARG_PLATFORMS AND NOT FMU_PLATFORM_FOLDER IN_LIST ARG_PLATFORMS)
     return()
+  endif()
+  if(NOT ARG_GUID AND ARG_DESCRIPTION)
+    fmu_guid_from_description(${ARG_DESCRIPTION} ARG_GUID)
   endif()
 
   # The runtime goes in as a static archive, so a library links only the
@@ -104,6 +113,7 @@ function(add_model_library name)
   if(NOT ARG_NO_FMU)
     set(stage ${CMAKE_CURRENT_BINARY_DIR}/${name}_fmu)
     set(fmu ${FMU_OUTPUT_DIR}/${name}.fmu)
+    set(GUID ${ARG_GUID})
     configure_file(${ARG_DESCRIPTION} ${stage}/modelDescription.xml @ONLY)
     set(packed_folders ${FMU_PLATFORM_FOLDER})
     set(copy_linux32 "")
