@@ -250,6 +250,14 @@ bool fail(TextTrajectoryWriter* w, double t, int error, const char* reason = nul
 
 constexpr const char* changedByAnother = "the file was changed by another program";
 
+// Waits for the file's lock: writers of the same file take turns.
+bool lock(int fd) {
+  int result;
+  while ((result = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  return result == 0;
+}
+
 // Opens the file for one write, holding it locked against another writer of
 // the same name for as long as the write runs, and makes sure it is the
 // file this writer left, at the size it left it: another program that
@@ -259,10 +267,7 @@ int openChecked(TextTrajectoryWriter* w, double t) {
   const int fd = ::open(w->path, O_RDWR | O_CLOEXEC);
   if (fd < 0) return fail(w, t, errno), -1;
   struct stat st {};
-  int locked;
-  while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-  }
-  if (locked != 0 || ::fstat(fd, &st) != 0) {
+  if (!lock(fd) || ::fstat(fd, &st) != 0) {
     fail(w, t, errno);
     ::close(fd);
     return -1;
@@ -402,10 +407,7 @@ int text_result_open(TextTrajectoryWriter* w, const ModelDescription* md, const 
     return 0;
   }
   struct stat st {};
-  int locked;
-  while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-  }
-  bool written = locked == 0 && ::ftruncate(fd, 0) == 0 && ::fstat(fd, &st) == 0;
+  bool written = lock(fd) && ::ftruncate(fd, 0) == 0 && ::fstat(fd, &st) == 0;
   if (written) {
     w->device = st.st_dev;
     w->inode = st.st_ino;

@@ -334,6 +334,13 @@ class FileSizeLimit {
 
 const std::string data1AtStart = "float data_1(2,3)\n0 4.5 2\n";
 const std::string firstRow = "0 0.25 -1.5 3 1E-20 -7 1\n";
+// Where data_2's rows begin: after row 2 of data_1 (3 columns of 26), the
+// empty line and the 61 characters of the data_2 header line.
+const std::size_t rowsStart = fixtureHeader.size() + data1AtStart.size() + 78 + 2 + 61;
+// A file finished after its first data_2 row: data_1 ends at that row's time.
+const std::string fileOfTheFirstRow = fixtureHeader + data1AtStart + "0" + blanks(24) + " 4.5 2" +
+                                      blanks(47) + "\n\n" + "float data_2(1,7)" + blanks(43) +
+                                      "\n" + firstRow;
 
 // A full disk in the middle of a row: the row is refused with the system's
 // reason, and the file ends with the complete rows, which its header
@@ -341,7 +348,6 @@ const std::string firstRow = "0 0.25 -1.5 3 1E-20 -7 1\n";
 TEST_F(TextResultFile, ALimitReachedInARowLeavesTheCompleteRowsCounted) {
   const fs::path path = scratch.file("Block_result.txt");
   ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
-  const std::size_t rowsStart = fixtureHeader.size() + data1AtStart.size() + 78 + 2 + 61;
   std::string failure;
   {
     FileSizeLimit limit(rowsStart + firstRow.size() + 10);
@@ -356,24 +362,19 @@ TEST_F(TextResultFile, ALimitReachedInARowLeavesTheCompleteRowsCounted) {
   }
   EXPECT_EQ(failure, "Could not write the result file \"" + path.string() +
                          "\" at t = 0.5: File too large");
-  EXPECT_EQ(readAll(path), fixtureHeader + data1AtStart + "0" + blanks(24) + " 4.5 2" +
-                               blanks(47) + "\n\n" + "float data_2(1,7)" + blanks(43) + "\n" +
-                               firstRow);
+  EXPECT_EQ(readAll(path), fileOfTheFirstRow);
 }
 
 // The limit reached in data_1, or the final row, at the end of the run.
 TEST_F(TextResultFile, ALimitReachedInDataOneOrTheFinalRowIsReported) {
   const fs::path path = scratch.file("Block_result.txt");
-  const std::size_t rowsStart = fixtureHeader.size() + data1AtStart.size() + 78 + 2 + 61;
   struct Case {
     std::size_t limit;
     bool startFails;
     std::string failure, file;
   } cases[] = {
       {fixtureHeader.size() + 20, true, "at t = 0: File too large", fixtureHeader},
-      {rowsStart + firstRow.size() + 3, false, "at t = 1: File too large",
-       fixtureHeader + data1AtStart + "0" + blanks(24) + " 4.5 2" + blanks(47) + "\n\n" +
-           "float data_2(1,7)" + blanks(43) + "\n" + firstRow},
+      {rowsStart + firstRow.size() + 3, false, "at t = 1: File too large", fileOfTheFirstRow},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
@@ -405,10 +406,7 @@ TEST_F(TextResultFile, AFailingGetterStopsTheRowsInsteadOfWritingOldValues) {
     EXPECT_EQ(failure, "Could not write the result file \"" + path.string() + "\" at t = 0.5: " +
                            getter + " failed");
     EXPECT_TRUE(text_result_close(&writer, 1));
-    EXPECT_EQ(readAll(path), fixtureHeader + data1AtStart + "0" + blanks(24) + " 4.5 2" +
-                                 blanks(47) + "\n\n" + "float data_2(1,7)" + blanks(43) + "\n" +
-                                 firstRow)
-        << getter;
+    EXPECT_EQ(readAll(path), fileOfTheFirstRow) << getter;
   }
   // A getter failing in data_1 leaves the header alone.
   values.failing = "fmiGetInteger";
