@@ -200,6 +200,12 @@ std::string header(const TextTrajectoryWriter* w, const ModelDescription* md) {
   return out;
 }
 
+// Records the first failure; false for the caller to return.
+bool fail(TextTrajectoryWriter* w, double t, int error, const char* reason = nullptr) {
+  if (w->failure.failed == 0) w->failure = {1, t, error, reason};
+  return false;
+}
+
 // Reads one matrix's columns through the FMU's getters, type by type, and
 // appends each value with " %.12G". False, with the failure recorded, when
 // a getter fails: its buffer holds no values of this step.
@@ -228,10 +234,7 @@ bool appendValues(TextTrajectoryWriter* w, int m, std::string& out, double t) {
       for (std::size_t k = 0; k < n; ++k)
         appendFormatted(out, " %.12G", static_cast<double>(values[k]));
     }
-    if (status > fmiWarning) {
-      w->failure = {1, t, 0, getter};
-      return false;
-    }
+    if (status > fmiWarning) return fail(w, t, 0, getter);
   }
   return true;
 }
@@ -240,12 +243,6 @@ int columnsOf(const TextTrajectoryWriter* w, int m) {
   int n = 0;
   for (const ResultColumns& c : w->matrix[m]) n += c.columns;
   return n;
-}
-
-// Records the first failure; false for the caller to return.
-bool fail(TextTrajectoryWriter* w, double t, int error, const char* reason = nullptr) {
-  if (w->failure.failed == 0) w->failure = {1, t, error, reason};
-  return false;
 }
 
 constexpr const char* changedByAnother = "the file was changed by another program";
