@@ -4,6 +4,7 @@
 // evaluates again.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "fmi_export.h"
 #include "library_traits.h"
@@ -44,6 +45,15 @@ constexpr TypeTexts realTexts{"fmiSetReal", "fmiGetReal", 'r'};
 constexpr TypeTexts integerTexts{"fmiSetInteger", "fmiGetInteger", 'i'};
 constexpr TypeTexts booleanTexts{"fmiSetBoolean", "fmiGetBoolean", 'b'};
 
+// A NaN or infinity would pass every later evaluation as fmiOK while the
+// results go NaN, so a Real that is not finite is refused like a bad
+// reference. Integers and Booleans are always finite.
+template <typename T>
+bool finiteValue(T value) {
+  if constexpr (std::is_floating_point_v<T>) return std::isfinite(value);
+  return true;
+}
+
 template <typename T, typename Convert>
 fmiStatus setValues(fmiComponent c, const fmiValueReference vr[], size_t nvr, const T value[],
                     const TypeTexts &texts, Convert toDouble) {
@@ -59,6 +69,11 @@ fmiStatus setValues(fmiComponent c, const fmiValueReference vr[], size_t nvr, co
     if (m->initialized == 1 && vector != statesCode && vector != inputsCode) {
       logLayerMessage(m, m->instanceName, fmiError, "%s: may not change #%c%u# after initialization", texts.setter,
                       texts.letter, vr[k]);
+      return fmiError;
+    }
+    if (!finiteValue(value[k])) {
+      logLayerMessage(m, m->instanceName, fmiError, "%s: cannot set #%c%u# to %g, a value that is not finite",
+                      texts.setter, texts.letter, vr[k], static_cast<double>(value[k]));
       return fmiError;
     }
     *target = toDouble(value[k]);

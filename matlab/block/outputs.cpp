@@ -24,8 +24,9 @@ bool eventDue(const xfmu* x, std::size_t nz, double t) {
   return x->timeEventPending && t >= x->nextEventTime;
 }
 
+// A result row that cannot be written stops the run, as any block error.
 void finishStep(SimStruct* S, xfmu* x, double t) {
-  if (x->writeResultFile) write_result_row(x, t);
+  if (x->writeResultFile && !write_result_row(S, x, t)) return;
   set_output_from_fmu(S);
 }
 
@@ -93,7 +94,7 @@ bool initialize_fmu_model_first_time(SimStruct* S) {
     return false;
   }
   x->isInitialized = 1;
-  if (x->writeResultFile) start_result_file(x, t);
+  if (x->writeResultFile && !start_result_file(S, x, t)) return false;
   if (info.terminateSimulation) {
     ssSetErrorStatus(S, "model requested termination at initialization");
     return false;

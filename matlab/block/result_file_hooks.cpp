@@ -1,5 +1,8 @@
 #include "result_file_hooks.h"
 
+#include <cstdio>
+#include <string>
+
 #include "block_description.h"
 #include "block_userdata.h"
 #include "text_result_file.h"
@@ -28,13 +31,32 @@ int open_result_file(const mxArray* userData, xfmu* x) {
 
 const char* result_file_path() { return resultFileName; }
 
-void start_result_file(xfmu* x, double t) {
+namespace {
+// The error status must outlive the callback, and the writer is released
+// in mdlTerminate: the message is kept here.
+bool reportFailure(SimStruct* S, bool ok, const std::string& failure) {
+  if (ok) return true;
+  static char message[1400];
+  std::snprintf(message, sizeof message, "%s", failure.c_str());
+  ssSetErrorStatus(S, message);
+  return false;
+}
+}  // namespace
+
+bool start_result_file(SimStruct* S, xfmu* x, double t) {
   const FmuFunctionTable* f = x->functionTable;
   const ResultSource source{x->comp, f->fmiGetReal, f->fmiGetInteger, f->fmiGetBoolean,
                             f->fmiGetString};
-  text_result_start(&x->resultWriter, source, t);
+  std::string failure;
+  return reportFailure(S, text_result_start(&x->resultWriter, source, t, &failure), failure);
 }
 
-void write_result_row(xfmu* x, double t) { text_result_row(&x->resultWriter, t); }
+bool write_result_row(SimStruct* S, xfmu* x, double t) {
+  std::string failure;
+  return reportFailure(S, text_result_row(&x->resultWriter, t, &failure), failure);
+}
 
-void close_result_file(xfmu* x, double t) { text_result_close(&x->resultWriter, t); }
+bool close_result_file(SimStruct* S, xfmu* x, double t) {
+  std::string failure;
+  return reportFailure(S, text_result_close(&x->resultWriter, t, &failure), failure);
+}

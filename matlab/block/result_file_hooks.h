@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mex.h"
+#include "simstruc.h"
 #include "xfmu.h"
 
 // Whether UserData.BlockConfig.Write2File.DStxt is the logical true.
@@ -18,9 +19,13 @@ int open_result_file(const mxArray* userData, xfmu* x);
 // The name open_result_file used or would use; "" before.
 const char* result_file_path();
 
+// Each of the three below that finds a write of the file failing sets the
+// block's error status to the message and returns false; the file's later
+// writes are then skipped, but close_result_file still finishes the file.
+
 // After fmiInitialize: binds the FMU's getters and writes data_1 at t.
-void start_result_file(xfmu* x, double t);
+bool start_result_file(SimStruct* S, xfmu* x, double t);
 // A data_2 row at t.
-void write_result_row(xfmu* x, double t);
+bool write_result_row(SimStruct* S, xfmu* x, double t);
 // The final row at t and the patches of the end; releases the writer.
-void close_result_file(xfmu* x, double t);
+bool close_result_file(SimStruct* S, xfmu* x, double t);

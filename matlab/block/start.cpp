@@ -112,7 +112,7 @@ void mdlTerminate(SimStruct* S) {
       if (x->lastStatus < fmiError && x->isInitialized) {
         // The final row is read before fmiTerminate: a model may refuse
         // its getters once terminated.
-        if (x->writeResultFile) close_result_file(x, ssGetT(S));
+        if (x->writeResultFile) close_result_file(S, x, ssGetT(S));
         f->fmiTerminate(x->comp);
       }
       if (x->lastStatus < fmiFatal) f->fmiFreeModelInstance(x->comp);

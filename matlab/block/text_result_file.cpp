@@ -1,6 +1,12 @@
 #include "text_result_file.h"
 
+#include <fcntl.h>
 #include <locale.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdarg>
@@ -194,31 +200,43 @@ std::string header(const TextTrajectoryWriter* w, const ModelDescription* md) {
   return out;
 }
 
+// Records the first failure; false for the caller to return.
+bool fail(TextTrajectoryWriter* w, double t, int error, const char* reason = nullptr) {
+  if (w->failure.failed == 0) w->failure = {1, t, error, reason};
+  return false;
+}
+
 // Reads one matrix's columns through the FMU's getters, type by type, and
-// appends each value with " %.12G". A failed get leaves the buffer as it
-// was, and that is what is written.
-void appendValues(TextTrajectoryWriter* w, int m, std::string& out) {
+// appends each value with " %.12G". False, with the failure recorded, when
+// a getter fails: its buffer holds no values of this step.
+bool appendValues(TextTrajectoryWriter* w, int m, std::string& out, double t) {
   const ResultSource& s = w->source;
-  for (int t = 0; t < resultTypeCount; ++t) {
-    const ResultColumns& c = w->matrix[m][t];
+  for (int type = 0; type < resultTypeCount; ++type) {
+    const ResultColumns& c = w->matrix[m][type];
     const std::size_t n = static_cast<std::size_t>(c.columns);
     if (n == 0) continue;
-    if (t == resultReal) {
+    fmiStatus status = fmiOK;
+    const char* getter = "fmiGetInteger failed";
+    if (type == resultReal) {
       auto* values = static_cast<fmiReal*>(w->valueBuffer);
-      if (s.fmiGetReal != nullptr) s.fmiGetReal(s.comp, c.valueReferences, n, values);
+      getter = "fmiGetReal failed";
+      if (s.fmiGetReal != nullptr) status = s.fmiGetReal(s.comp, c.valueReferences, n, values);
       for (std::size_t k = 0; k < n; ++k) appendFormatted(out, " %.12G", values[k]);
-    } else if (t == resultBoolean) {
+    } else if (type == resultBoolean) {
       auto* values = static_cast<fmiBoolean*>(w->valueBuffer);
-      if (s.fmiGetBoolean != nullptr) s.fmiGetBoolean(s.comp, c.valueReferences, n, values);
+      getter = "fmiGetBoolean failed";
+      if (s.fmiGetBoolean != nullptr) status = s.fmiGetBoolean(s.comp, c.valueReferences, n, values);
       for (std::size_t k = 0; k < n; ++k)
         appendFormatted(out, " %.12G", values[k] != 0 ? 1.0 : 0.0);
     } else {
       auto* values = static_cast<fmiInteger*>(w->valueBuffer);
-      if (s.fmiGetInteger != nullptr) s.fmiGetInteger(s.comp, c.valueReferences, n, values);
+      if (s.fmiGetInteger != nullptr) status = s.fmiGetInteger(s.comp, c.valueReferences, n, values);
       for (std::size_t k = 0; k < n; ++k)
         appendFormatted(out, " %.12G", static_cast<double>(values[k]));
     }
+    if (status > fmiWarning) return fail(w, t, 0, getter);
   }
+  return true;
 }
 
 int columnsOf(const TextTrajectoryWriter* w, int m) {
@@ -227,38 +245,117 @@ int columnsOf(const TextTrajectoryWriter* w, int m) {
   return n;
 }
 
-bool reopenAt(TextTrajectoryWriter* w, long position) {
-  w->file = std::fopen(w->path, "r+");
-  if (w->file == nullptr) return false;
-  if (std::fseek(w->file, position, SEEK_SET) != 0) {
-    std::fclose(w->file);
-    w->file = nullptr;
-    return false;
+constexpr const char* changedByAnother = "the file was changed by another program";
+
+// Waits for the file's lock: writers of the same file take turns.
+bool lock(int fd) {
+  int result;
+  while ((result = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
   }
+  return result == 0;
+}
+
+// Opens the file for one write, holding it locked against another writer of
+// the same name for as long as the write runs, and makes sure it is the
+// file this writer left, at the size it left it: another program that
+// truncated, replaced or extended it would have its data mixed with ours.
+// The descriptor, or -1 with the failure recorded.
+int openChecked(TextTrajectoryWriter* w, double t) {
+  const int fd = ::open(w->path, O_RDWR | O_CLOEXEC);
+  if (fd < 0) return fail(w, t, errno), -1;
+  struct stat st {};
+  if (!lock(fd) || ::fstat(fd, &st) != 0) {
+    fail(w, t, errno);
+    ::close(fd);
+    return -1;
+  }
+  if (st.st_dev != w->device || st.st_ino != w->inode || st.st_size != w->fileSize) {
+    fail(w, t, 0, changedByAnother);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Writes the text at the position. A write cut short leaves part of it in
+// the file: the size it then has is what the writer left.
+bool writeAt(TextTrajectoryWriter* w, int fd, long position, const std::string& text, double t) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done,
+                               static_cast<off_t>(position) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      struct stat st {};
+      w->fileSize = ::fstat(fd, &st) == 0 ? static_cast<long>(st.st_size) : -1;
+      return fail(w, t, error);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  w->fileSize = std::max(w->fileSize, position + static_cast<long>(text.size()));
   return true;
 }
 
-void put(TextTrajectoryWriter* w, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), w->file);
+bool closeChecked(TextTrajectoryWriter* w, int fd, double t) {
+  if (::close(fd) != 0) return fail(w, t, errno);
+  return true;
 }
 
-void closeFile(TextTrajectoryWriter* w) {
-  std::fclose(w->file);
-  w->file = nullptr;
+// One write: open and check, write the text at the position, close. What
+// the write is for counts only when all of it went well.
+bool writeOnce(TextTrajectoryWriter* w, long position, const std::string& text, double t) {
+  const int fd = openChecked(w, t);
+  if (fd < 0) return false;
+  const bool written = writeAt(w, fd, position, text, t);
+  const bool closed = closeChecked(w, fd, t);
+  return written && closed;
 }
 
 // data_1 is written once the file has its header and data_1; rows before
 // that would land where data_1 belongs.
 bool started(const TextTrajectoryWriter* w) { return w->data2HeaderPosition > 0; }
 
-void appendRow(TextTrajectoryWriter* w, double t) {
-  std::string row;
+// The data_2 row at t; the caller writes it at endPosition.
+bool rowText(TextTrajectoryWriter* w, double t, std::string& row) {
   appendFormatted(row, "%.12G", t);
-  appendValues(w, data2, row);
+  if (!appendValues(w, data2, row, t)) return false;
   row += '\n';
+  return true;
+}
+
+void rowWritten(TextTrajectoryWriter* w, const std::string& row, double t) {
   ++w->data2Rows;
-  put(w, row);
-  w->endPosition = std::ftell(w->file);
+  w->endPosition += static_cast<long>(row.size());
+  w->lastRowTime = t;
+}
+
+// After the last row, or after a failure: whatever a failed write left
+// behind the complete rows is cut off, and data_1's final time and the
+// data_2 header are written in their reserved places, so the file holds
+// exactly what its header says. Skipped when the file is no longer ours.
+void finish(TextTrajectoryWriter* w, int fd, double t) {
+  if (w->fileSize != w->endPosition) {
+    if (::ftruncate(fd, static_cast<off_t>(w->endPosition)) != 0) {
+      fail(w, t, errno);
+      return;
+    }
+    w->fileSize = w->endPosition;
+  }
+  if (!started(w)) return;
+  std::string text;
+  appendFormatted(text, "%.12G", w->lastRowTime);
+  if (!writeAt(w, fd, w->data1Row2Position, text, t)) return;
+  text.clear();
+  appendFormatted(text, "float data_2(%d,%d)", w->data2Rows, columnsOf(w, data2) + 1);
+  writeAt(w, fd, w->data2HeaderPosition, text, t);
+}
+
+// The first failure as the block reports it, when it is new.
+bool reported(const TextTrajectoryWriter* w, bool failedBefore, std::string* failure) {
+  if (failedBefore || w->failure.failed == 0) return true;
+  if (failure != nullptr) *failure = text_result_failure(w);
+  return false;
 }
 
 }  // namespace
@@ -299,74 +396,99 @@ int text_result_open(TextTrajectoryWriter* w, const ModelDescription* md, const 
   }
   std::strcpy(w->path, path);
   const std::string text = header(w, md);
-  w->file = std::fopen(w->path, "w");
-  if (w->file == nullptr) {
+  // Emptied only once locked, so that a writer of the same name that is in
+  // the middle of a write finishes it first and then finds the file changed.
+  const int fd = ::open(w->path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
     text_result_release(w);
     return 0;
   }
-  put(w, text);
-  const bool flushed = std::fflush(w->file) == 0;
-  w->endPosition = std::ftell(w->file);
-  const bool written =
-      flushed && std::ferror(w->file) == 0 && w->endPosition == static_cast<long>(text.size());
-  const bool closed = std::fclose(w->file) == 0;
-  w->file = nullptr;
+  struct stat st {};
+  bool written = lock(fd) && ::ftruncate(fd, 0) == 0 && ::fstat(fd, &st) == 0;
+  if (written) {
+    w->device = st.st_dev;
+    w->inode = st.st_ino;
+    written = writeAt(w, fd, 0, text, 0);
+  }
+  const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
     std::remove(w->path);
     text_result_release(w);
     return 0;
   }
+  w->endPosition = static_cast<long>(text.size());
   return 1;
 }
 
-void text_result_start(TextTrajectoryWriter* w, const ResultSource& source, double t) {
-  if (!text_result_is_open(w)) return;
+bool text_result_start(TextTrajectoryWriter* w, const ResultSource& source, double t,
+                       std::string* failure) {
+  if (!text_result_is_open(w)) return true;
+  const bool failedBefore = w->failure.failed != 0;
   w->source = source;
-  if (!reopenAt(w, w->endPosition)) return;
+  if (failedBefore || started(w)) return true;
   const int columns = columnsOf(w, data1);
+  // Row 2 holds the start values too, read again; its time is known only at
+  // the end, and its blanks leave room for it.
   std::string text;
   appendFormatted(text, "float data_1(%d,%d)\n", 2, columns + 1);
   appendFormatted(text, "%.12G", t);
-  appendValues(w, data1, text);
-  text += '\n';
-  put(w, text);
-  w->data1Row2Position = std::ftell(w->file);
-  put(w, std::string(static_cast<std::size_t>(columns + 1) * data1ColumnBlanks, ' ') + "\n\n");
-  w->data2HeaderPosition = std::ftell(w->file);
-  put(w, std::string(data2HeaderBlanks, ' ') + "\n");
-  w->endPosition = std::ftell(w->file);
-  closeFile(w);
-
-  // Row 2 holds the start values too; its time is known only at the end.
-  if (!reopenAt(w, w->data1Row2Position)) return;
   std::string row2(finalTimeBlanks, ' ');
-  appendValues(w, data1, row2);
-  put(w, row2);
-  closeFile(w);
-}
-
-void text_result_row(TextTrajectoryWriter* w, double t) {
-  if (!text_result_is_open(w) || !started(w) || !reopenAt(w, w->endPosition)) return;
-  appendRow(w, t);
-  closeFile(w);
-}
-
-void text_result_close(TextTrajectoryWriter* w, double t) {
-  if (text_result_is_open(w) && started(w) && reopenAt(w, w->endPosition)) {
-    appendRow(w, t);
-    std::string text;
-    appendFormatted(text, "%.12G", t);
-    if (std::fseek(w->file, w->data1Row2Position, SEEK_SET) == 0) put(w, text);
-    text.clear();
-    appendFormatted(text, "float data_2(%d,%d)", w->data2Rows, columnsOf(w, data2) + 1);
-    if (std::fseek(w->file, w->data2HeaderPosition, SEEK_SET) == 0) put(w, text);
-    closeFile(w);
+  if (appendValues(w, data1, text, t) && appendValues(w, data1, row2, t)) {
+    text += '\n';
+    const long row2Position = w->endPosition + static_cast<long>(text.size());
+    row2.resize(static_cast<std::size_t>(columns + 1) * data1ColumnBlanks, ' ');
+    text += row2 + "\n\n";
+    const long headerPosition = w->endPosition + static_cast<long>(text.size());
+    text += std::string(data2HeaderBlanks, ' ') + "\n";
+    if (writeOnce(w, w->endPosition, text, t)) {
+      w->data1Row2Position = row2Position;
+      w->data2HeaderPosition = headerPosition;
+      w->endPosition += static_cast<long>(text.size());
+      w->lastRowTime = t;
+    }
   }
+  return reported(w, failedBefore, failure);
+}
+
+bool text_result_row(TextTrajectoryWriter* w, double t, std::string* failure) {
+  if (!text_result_is_open(w) || !started(w) || w->failure.failed != 0) return true;
+  std::string row;
+  if (rowText(w, t, row) && writeOnce(w, w->endPosition, row, t)) rowWritten(w, row, t);
+  return reported(w, false, failure);
+}
+
+bool text_result_close(TextTrajectoryWriter* w, double t, std::string* failure) {
+  if (!text_result_is_open(w)) return true;
+  const bool failedBefore = w->failure.failed != 0;
+  std::string row;
+  const bool rowReady = !failedBefore && started(w) && rowText(w, t, row);
+  // A file that cannot be opened, or that another program changed, is
+  // left alone; one that a failed write cut short is finished all the same.
+  if (w->failure.failed == 0 || w->failure.reason != changedByAnother) {
+    const int fd = openChecked(w, t);
+    if (fd >= 0) {
+      if (rowReady && writeAt(w, fd, w->endPosition, row, t)) rowWritten(w, row, t);
+      finish(w, fd, t);
+      closeChecked(w, fd, t);
+    }
+  }
+  const bool ok = reported(w, failedBefore, failure);
   text_result_release(w);
+  return ok;
+}
+
+std::string text_result_failure(const TextTrajectoryWriter* w) {
+  if (w->failure.failed == 0) return "";
+  std::string message = "Could not write the result file \"";
+  message += w->path != nullptr ? w->path : "";
+  message += "\" at t = ";
+  appendFormatted(message, "%g", w->failure.time);
+  message += ": ";
+  message += w->failure.reason != nullptr ? w->failure.reason : std::strerror(w->failure.error);
+  return message;
 }
 
 void text_result_release(TextTrajectoryWriter* w) {
-  if (w->file != nullptr) std::fclose(w->file);
   for (int t = 0; t < resultTypeCount; ++t) {
     std::free(w->sorted[t]);
     for (int m : {data1, data2}) {

@@ -10,8 +10,10 @@
 // FMU's getters; the block's hooks (result_file_hooks.h) feed it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
-#include <cstdio>
+#include <string>
 
 #include "fmi_me.h"
 #include "model_description.h"
@@ -36,6 +38,15 @@ struct ResultColumns {
   fmiValueReference* valueReferences;  // one per column
 };
 
+// The first write of the file that failed: when, and the system's error
+// number or, for a failure of another kind, its reason.
+struct ResultFailure {
+  int failed;
+  double time;
+  int error;
+  const char* reason;  // static text; null for the system's error
+};
+
 // All zero before the file is opened (value-initialise it).
 struct TextTrajectoryWriter {
   int typeCount[resultTypeCount];
@@ -45,11 +56,15 @@ struct TextTrajectoryWriter {
   int totalColumns;
   void* valueBuffer;  // room for the largest single get call
   char* path;
-  FILE* file;  // only while a write runs
-  long endPosition;
+  dev_t device;  // the file this writer made, told apart from one put in its place
+  ino_t inode;
+  long fileSize;     // the size the writer left the file at
+  long endPosition;  // the end of the last complete row, where the next goes
   long data1Row2Position;
   long data2HeaderPosition;
-  int data2Rows;
+  int data2Rows;  // complete rows
+  double lastRowTime;  // of the last complete row; data_1's final time
+  ResultFailure failure;
   std::size_t longestName;
   std::size_t longestDescription;
   ResultSource source;
@@ -67,15 +82,28 @@ bool result_file_name(const char* blockName, char* name, std::size_t size);
 // released.
 int text_result_open(TextTrajectoryWriter* w, const ModelDescription* md, const char* path);
 
+// Every write below reopens the file and first makes sure that it is still
+// the one this writer left. The first write that fails, or a getter that
+// fails while a row is filled, is recorded; that call returns false and
+// sets *failure (when given) to the message naming the file, the time and
+// the reason. After it no row is written any more.
+
 // Binds the getters and writes data_1 at the start time t.
-void text_result_start(TextTrajectoryWriter* w, const ResultSource& source, double t);
+bool text_result_start(TextTrajectoryWriter* w, const ResultSource& source, double t,
+                       std::string* failure = nullptr);
 
 // Appends a data_2 row at t.
-void text_result_row(TextTrajectoryWriter* w, double t);
+bool text_result_row(TextTrajectoryWriter* w, double t, std::string* failure = nullptr);
 
-// The final row at t, the end time in data_1 and the data_2 header; then
-// releases the writer.
-void text_result_close(TextTrajectoryWriter* w, double t);
+// The final row at t (none after a failure); then cuts off what a failed
+// write left behind the complete rows and writes the end time of data_1
+// (the time of the last complete row) and the data_2 header with the count
+// of complete rows. A file that another program changed is left alone.
+// Releases the writer in every case.
+bool text_result_close(TextTrajectoryWriter* w, double t, std::string* failure = nullptr);
+
+// The message for the recorded failure; "" when there is none.
+std::string text_result_failure(const TextTrajectoryWriter* w);
 
 // Frees every list, buffer and the path; the writer is all zero again.
 // Safe to call on a released or never opened writer.

@@ -337,12 +337,22 @@ TEST_F(Ambrell, ValueReferencesAreCheckedAndConverted) {
     fmiBoolean asBoolean;
   } reads[] = {{-2.7, -2, static_cast<fmiBoolean>(-2)}, {0.5, 0, fmiFalse}, {3.9, 3, 3},
                {1e300, 2147483647, static_cast<fmiBoolean>(0xff)}, {NAN, 0, fmiFalse}};
+  // fmiSetReal refuses NaN, so the NaN is stored as a state, which
+  // fmiSetContinuousStates takes as it is.
+  const fmiValueReference x0 = state(0);
   for (const Read &r : reads) {
-    setReal(w, r.stored);
+    const bool nan = std::isnan(r.stored);
+    if (nan) {
+      const double x[4] = {r.stored, 0, 0, 0};
+      ASSERT_EQ(fmi().fmiSetContinuousStates(component, x, 4), fmiOK);
+    } else {
+      setReal(w, r.stored);
+    }
+    const fmiValueReference &read = nan ? x0 : w;
     fmiInteger i = -1;
     fmiBoolean b = 9;
-    EXPECT_EQ(fmi().fmiGetInteger(component, &w, 1, &i), fmiOK);
-    EXPECT_EQ(fmi().fmiGetBoolean(component, &w, 1, &b), fmiOK);
+    EXPECT_EQ(fmi().fmiGetInteger(component, &read, 1, &i), fmiOK);
+    EXPECT_EQ(fmi().fmiGetBoolean(component, &read, 1, &b), fmiOK);
     EXPECT_EQ(i, r.asInteger) << r.stored;
     EXPECT_EQ(b, r.asBoolean) << r.stored;
   }

@@ -6,21 +6,6 @@ fmu = fake_block_fmu(work);
 ud = trasko_block_userdata(fmu, 'fake', false);
 g = @(v) sprintf('%.17g', v);
 
-function h = started_block(path, ud, u)
-  % A block through mdlStart and mdlInitializeConditions at t = 0.
-  h = new_block(path, ud);
-  Trasko('set', h, 'start_time', 0);
-  Trasko('set', h, 'time', 0);
-  for cb = {'mdlInitializeSizes', 'mdlInitializeSampleTimes'}
-    assert(strcmp(call_block(h, cb{1}), ''), cb{1});
-  end
-  Trasko('set', h, 'input', 0, u);
-  for cb = {'mdlStart', 'mdlInitializeConditions'}
-    err = call_block(h, cb{1});
-    assert(strcmp(err, ''), '%s: %s', cb{1}, err);
-  end
-end
-
 function step(h, t, x, major, callbacks)
   Trasko('set', h, 'time', t);
   Trasko('set', h, 'major_step', major);

@@ -6,15 +6,10 @@ function [status, output] = run_session(folder, tmpdir, code, paths)
   if nargin < 4
     paths = {};
   end
-  q = @(s) ['''' strrep(s, '''', '''\''''') ''''];
   script = fullfile(folder, 'session_script.m');
   fid = fopen(script, 'w');
   fputs(fid, code);
   fclose(fid);
-  pathArgs = cellfun(@(p) [' --path ' q(p)], paths, 'UniformOutput', false);
-  command = sprintf('cd %s && TMPDIR=%s %s --no-gui --norc --no-window-system --silent%s %s 2>&1', ...
-                    q(folder), q(tmpdir), q(getenv('OCTAVE_CLI')), [pathArgs{:}], ...
-                    q('session_script.m'));
-  [status, output] = system(command);
+  [status, output] = system(session_command(folder, tmpdir, 'session_script.m', paths));
   delete(script);
 end

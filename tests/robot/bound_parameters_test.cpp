@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fmi_host.h"
+#include "stored_parameter.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ class RobotParameters : public ::testing::Test {
   const fmihost::FmiFunctions &fmi() const { return fmu.fmi(); }
 
   void setParameter(unsigned i, double value) {
+    if (!std::isfinite(value)) return store_parameter_directly(component, i, value);
     const fmiValueReference vr = parameter(i);
     ASSERT_EQ(fmi().fmiSetReal(component, &vr, 1, &value), fmiOK);
   }

@@ -2,7 +2,10 @@
 // whose values come from getters the test sets.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <clocale>
 #include <cstdlib>
@@ -23,6 +26,7 @@ namespace {
 struct Values {
   std::map<fmiValueReference, double> byReference;
   std::map<std::string, int> calls;
+  std::string failing;  // a getter that fails, writing nothing
 };
 
 template <class T>
@@ -30,6 +34,7 @@ fmiStatus get(const char* function, fmiComponent c, const fmiValueReference vr[]
               T value[]) {
   auto* values = static_cast<Values*>(c);
   ++values->calls[function];
+  if (values->failing == function) return fmiError;
   for (size_t k = 0; k < n; ++k) value[k] = static_cast<T>(values->byReference[vr[k]]);
   return fmiOK;
 }
@@ -243,15 +248,175 @@ TEST_F(TextResultFile, RowsBeforeDataOneAreNotWritten) {
   EXPECT_EQ(readAll(path), fixtureHeader);
 }
 
-TEST_F(TextResultFile, AFileRemovedDuringTheRunIsSkippedAndTheWriterStillReleased) {
+// What another program may do to the file between two rows: the next row
+// is refused with the reason, nothing more is written, and what the other
+// program left is left alone.
+TEST_F(TextResultFile, AFileChangedByAnotherProgramStopsTheWritesAndIsLeftAlone) {
+  const std::string changed = "the file was changed by another program";
+  struct Case {
+    const char* what;
+    void (*act)(const fs::path&);
+    std::string reason;
+  } cases[] = {
+      {"removed", [](const fs::path& p) { fs::remove(p); }, "No such file or directory"},
+      {"truncated", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "other\n"; },
+       changed},
+      {"extended", [](const fs::path& p) { std::ofstream(p, std::ios::app) << "x"; }, changed},
+      {"replaced",
+       [](const fs::path& p) {
+         const fs::path other = p.string() + ".new";
+         fs::copy_file(p, other);  // the same bytes, another file
+         fs::rename(other, p);
+       },
+       changed},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = scratch.file("Block_result.txt");
+    ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
+    ASSERT_TRUE(text_result_start(&writer, sourceOf(&values), 0));
+    ASSERT_TRUE(text_result_row(&writer, 0));
+    c.act(path);
+    const std::string left = fs::exists(path) ? readAll(path) : "";
+    std::string failure;
+    EXPECT_FALSE(text_result_row(&writer, 0.5, &failure)) << c.what;
+    EXPECT_EQ(failure, "Could not write the result file \"" + path.string() + "\" at t = 0.5: " +
+                           c.reason)
+        << c.what;
+    EXPECT_TRUE(text_result_row(&writer, 0.75));  // reported once; nothing more written
+    EXPECT_TRUE(text_result_close(&writer, 1));
+    EXPECT_EQ(fs::exists(path) ? readAll(path) : "", left) << c.what;
+    EXPECT_FALSE(text_result_is_open(&writer));
+    fs::remove(path);
+  }
+}
+
+// Two writers of one file name: the first to write after the other's new
+// header stops; the other's file is whole and its own.
+TEST_F(TextResultFile, ASecondWriterOfTheSameFileStopsTheFirst) {
   const fs::path path = scratch.file("Block_result.txt");
   ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
-  text_result_start(&writer, sourceOf(&values), 0);
-  fs::remove(path);
-  text_result_row(&writer, 0.5);
-  text_result_close(&writer, 1);
-  EXPECT_FALSE(fs::exists(path));
-  EXPECT_FALSE(text_result_is_open(&writer));
+  ASSERT_TRUE(text_result_start(&writer, sourceOf(&values), 0));
+  ASSERT_TRUE(text_result_row(&writer, 0));
+  TextTrajectoryWriter second{};
+  Values secondValues = values;
+  ASSERT_EQ(text_result_open(&second, builder.record(), path.c_str()), 1);
+  std::string failure;
+  EXPECT_FALSE(text_result_row(&writer, 0.5, &failure));
+  EXPECT_EQ(failure, "Could not write the result file \"" + path.string() +
+                         "\" at t = 0.5: the file was changed by another program");
+  EXPECT_TRUE(text_result_close(&writer, 0.5));
+  runWhole(&second, secondValues);
+  EXPECT_EQ(readAll(path), wholeRun);
+}
+
+// The soft file-size limit for as long as it lives; writes beyond it fail
+// with EFBIG instead of a signal.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+  bool ok_ = false;
+};
+
+const std::string data1AtStart = "float data_1(2,3)\n0 4.5 2\n";
+const std::string firstRow = "0 0.25 -1.5 3 1E-20 -7 1\n";
+// Where data_2's rows begin: after row 2 of data_1 (3 columns of 26), the
+// empty line and the 61 characters of the data_2 header line.
+const std::size_t rowsStart = fixtureHeader.size() + data1AtStart.size() + 78 + 2 + 61;
+// A file finished after its first data_2 row: data_1 ends at that row's time.
+const std::string fileOfTheFirstRow = fixtureHeader + data1AtStart + "0" + blanks(24) + " 4.5 2" +
+                                      blanks(47) + "\n\n" + "float data_2(1,7)" + blanks(43) +
+                                      "\n" + firstRow;
+
+// A full disk in the middle of a row: the row is refused with the system's
+// reason, and the file ends with the complete rows, which its header
+// counts, data_1 ending at the time of the last of them.
+TEST_F(TextResultFile, ALimitReachedInARowLeavesTheCompleteRowsCounted) {
+  const fs::path path = scratch.file("Block_result.txt");
+  ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
+  std::string failure;
+  {
+    FileSizeLimit limit(rowsStart + firstRow.size() + 10);
+    ASSERT_TRUE(limit.ok());
+    ASSERT_TRUE(text_result_start(&writer, sourceOf(&values), 0));
+    ASSERT_TRUE(text_result_row(&writer, 0));
+    values.byReference[0] = 1.0 / 3;
+    EXPECT_FALSE(text_result_row(&writer, 0.5, &failure));
+    EXPECT_EQ(fs::file_size(path), rowsStart + firstRow.size() + 10);  // cut in the row
+    EXPECT_TRUE(text_result_row(&writer, 0.75));
+    EXPECT_TRUE(text_result_close(&writer, 1));
+  }
+  EXPECT_EQ(failure, "Could not write the result file \"" + path.string() +
+                         "\" at t = 0.5: File too large");
+  EXPECT_EQ(readAll(path), fileOfTheFirstRow);
+}
+
+// The limit reached in data_1, or the final row, at the end of the run.
+TEST_F(TextResultFile, ALimitReachedInDataOneOrTheFinalRowIsReported) {
+  const fs::path path = scratch.file("Block_result.txt");
+  struct Case {
+    std::size_t limit;
+    bool startFails;
+    std::string failure, file;
+  } cases[] = {
+      {fixtureHeader.size() + 20, true, "at t = 0: File too large", fixtureHeader},
+      {rowsStart + firstRow.size() + 3, false, "at t = 1: File too large", fileOfTheFirstRow},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
+    std::string failure;
+    {
+      FileSizeLimit limit(c.limit);
+      ASSERT_TRUE(limit.ok());
+      EXPECT_EQ(text_result_start(&writer, sourceOf(&values), 0, &failure), !c.startFails);
+      EXPECT_EQ(text_result_row(&writer, 0, &failure), true);
+      EXPECT_EQ(text_result_close(&writer, 1, &failure), c.startFails);
+    }
+    EXPECT_EQ(failure, "Could not write the result file \"" + path.string() + "\" " + c.failure);
+    EXPECT_EQ(readAll(path), c.file) << c.limit;
+  }
+}
+
+// A getter that fails while a row is filled is a failure of that row: no
+// row of stale values is written, and the file ends with the rows before.
+TEST_F(TextResultFile, AFailingGetterStopsTheRowsInsteadOfWritingOldValues) {
+  const fs::path path = scratch.file("Block_result.txt");
+  for (const char* getter : {"fmiGetReal", "fmiGetInteger", "fmiGetBoolean"}) {
+    ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
+    values.failing.clear();
+    ASSERT_TRUE(text_result_start(&writer, sourceOf(&values), 0));
+    ASSERT_TRUE(text_result_row(&writer, 0));
+    values.failing = getter;
+    std::string failure;
+    EXPECT_FALSE(text_result_row(&writer, 0.5, &failure));
+    EXPECT_EQ(failure, "Could not write the result file \"" + path.string() + "\" at t = 0.5: " +
+                           getter + " failed");
+    EXPECT_TRUE(text_result_close(&writer, 1));
+    EXPECT_EQ(readAll(path), fileOfTheFirstRow) << getter;
+  }
+  // A getter failing in data_1 leaves the header alone.
+  values.failing = "fmiGetInteger";
+  ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
+  std::string failure;
+  EXPECT_FALSE(text_result_start(&writer, sourceOf(&values), 0, &failure));
+  EXPECT_EQ(failure, "Could not write the result file \"" + path.string() +
+                         "\" at t = 0: fmiGetInteger failed");
+  EXPECT_TRUE(text_result_close(&writer, 1));
+  EXPECT_EQ(readAll(path), fixtureHeader);
 }
 
 TEST(TextResultFileShapes, OnlyStringsAndAllContinuousRecordTheTimeAlone) {
