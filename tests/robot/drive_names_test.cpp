@@ -26,20 +26,16 @@ std::string axisName(int axis, const std::string &quantity) {
   return "fullRobot.axis" + std::to_string(axis) + "." + quantity;
 }
 
-// The joint's speed state; joint 2's carries the name of body b2's angular
-// velocity about the joint axis.
-std::string jointSpeed(int axis) {
-  return axis == 2 ? "fullRobot.mechanics.b2.body.w_a[1]"
-                   : "fullRobot.mechanics.r" + std::to_string(axis) + ".w";
-}
-
 bool elastic(int axis) { return axis <= 3; }
 
 using Changes = std::map<std::string, double>;
 
 class DriveNames : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(fmu.open(VELKORAN_FMU)) << fmu.error(); }
+  void SetUp() override {
+    ASSERT_TRUE(fmu.open(VELKORAN_FMU)) << fmu.error();
+    findJointSpeeds();
+  }
   const fmihost::FmiFunctions &fmi() const { return fmu.fmi(); }
 
   const fmihost::ScalarVariable &variable(const std::string &name) const {
@@ -131,6 +127,29 @@ protected:
     fmihost::Instance instance_;
   };
 
+  // Joint N's speed is the derivative of its angle fullRobot.mechanics.rN.phi:
+  // with every state given a value of its own, it is the one state equal to
+  // that derivative.
+  void findJointSpeeds() {
+    Case c(*this, {});
+    for (size_t j = 0; j < c.x.size(); ++j)
+      c.x[j] += 1e-3 * double(j + 1);
+    c.setStates(c.x);
+    const std::vector<double> f = c.derivatives();
+    for (int axis = 1; axis <= 6; ++axis) {
+      const double speed = f[state(angle(axis))];
+      for (size_t j = 0; j < c.x.size(); ++j)
+        if (c.x[j] == speed)
+          jointSpeeds[axis] = j;
+      ASSERT_TRUE(jointSpeeds.count(axis))
+          << "no speed state of joint " << axis;
+    }
+  }
+  static std::string angle(int axis) {
+    return "fullRobot.mechanics.r" + std::to_string(axis) + ".phi";
+  }
+  unsigned jointSpeed(int axis) const { return jointSpeeds.at(axis); }
+
   // The states of the default run at `time`.
   std::vector<double> defaultRunAt(double time) {
     fmihost::Instance instance(fmi(), "default", fmu.description().guid, false);
@@ -146,6 +165,7 @@ protected:
   }
 
   fmihost::Fmu fmu;
+  std::map<int, unsigned> jointSpeeds; // axis: index of its joint's speed state
 };
 
 void expectRelative(double actual, double expected, double tolerance,
@@ -234,7 +254,7 @@ TEST_F(DriveNames, EmfAndGearTurnTheJointSpeedIntoTheInductorVoltage) {
                  perMotorSpeed = -changes.at(k) / L;
     const unsigned current = state(axisName(axis, "motor.La.i"));
     const std::string where = "axis " + std::to_string(axis);
-    expectRelative(c.change(current, state(jointSpeed(axis)), 1.0),
+    expectRelative(c.change(current, jointSpeed(axis), 1.0),
                    perMotorSpeed * changes.at(ratio), 1e-9,
                    where + ", joint speed");
     if (elastic(axis)) {
@@ -287,7 +307,7 @@ TEST_F(DriveNames, StartAccelerationAndRotorInertiaSetTheMotorTorque) {
     const std::string a = axisName(axis, "const.k"),
                       J = axisName(axis, "motor.Jmotor.J");
     const unsigned current = state(axisName(axis, "motor.La.i")),
-                   speed = state(jointSpeed(axis));
+                   speed = jointSpeed(axis);
     const std::string where = "axis " + std::to_string(axis);
     const double acceleration = -0.1, heavier = 3 * start(J);
     double lightCurrent = 0;
@@ -319,13 +339,12 @@ TEST_F(DriveNames, ControllerWeighsItsInputsAndDrivesTheSource) {
                       convert = axisName(axis, "motor.convert2.k");
     const unsigned voltage = state(axisName(axis, "motor.C.v")),
                    pi = state(axisName(axis, "controller.PI.x"));
-    const unsigned speed = state(jointSpeed(axis));
+    const unsigned speed = jointSpeed(axis);
     // The motor angle moves by -1 with the stage's deflection (axes 1 to 3) or
     // by gear.i with the joint angle.
-    const unsigned angle =
-        elastic(axis)
-            ? state(axisName(axis, "gear.spring.phi_rel"))
-            : state("fullRobot.mechanics.r" + std::to_string(axis) + ".phi");
+    const unsigned motorAngle =
+        elastic(axis) ? state(axisName(axis, "gear.spring.phi_rel"))
+                      : state(angle(axis));
     const double ratio = start(axisName(axis, "gear.i")),
                  perAngle = elastic(axis) ? -1 : ratio;
     const std::string where = "axis " + std::to_string(axis);
@@ -335,7 +354,8 @@ TEST_F(DriveNames, ControllerWeighsItsInputsAndDrivesTheSource) {
     {
       Case defaults(*this, {});
       perPi = defaults.change(voltage, pi, 1.0);
-      positionGain = -defaults.change(voltage, angle, 1.0) / perAngle / perPi;
+      positionGain =
+          -defaults.change(voltage, motorAngle, 1.0) / perAngle / perPi;
       startStates = defaults.x;
     }
     EXPECT_NE(perPi, 0) << where;
@@ -348,7 +368,7 @@ TEST_F(DriveNames, ControllerWeighsItsInputsAndDrivesTheSource) {
                      where + ", convert2.k");
       expectRelative(weighted.change(voltage, speed, 1.0) / perPiDoubled,
                      weight3 * ratio, 1e-9, where + ", k3");
-      expectRelative(-weighted.change(voltage, angle, 1.0) / perAngle /
+      expectRelative(-weighted.change(voltage, motorAngle, 1.0) / perAngle /
                          perPiDoubled,
                      weight2 * positionGain, 1e-9, where + ", k2");
     }
@@ -399,7 +419,7 @@ TEST_F(DriveNames, WSmallIsTheBearingsReversalSpeed) {
       sliding = true;
       const double w =
           elastic(axis) ? changed.get(axisName(axis, "gear.bearingFriction.w"))
-                        : changed.x[state(jointSpeed(axis))];
+                        : changed.x[jointSpeed(axis)];
       const double switching = mode < 0 ? w - 5 : w + 5;
       const std::vector<double> after = changed.indicators();
       int moved = 0;
