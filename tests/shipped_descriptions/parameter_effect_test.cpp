@@ -292,7 +292,7 @@ TEST_P(ParameterEffect, DescribedCellsAndOnlyTheyAct) {
       return cell >= k.first && cell <= k.last && (cell - k.first) % k.step == 0;
     });
     if (known != probe.knownDead.end()) {
-      EXPECT_TRUE(dead) << name << " (" << known->what << ") is listed as dead but acts: take it off the list";
+      EXPECT_TRUE(dead) << name << " (" << known->what << ") is listed as dead but no longer is: take it off the list";
       knownLeft += dead;
       continue;
     }
