@@ -188,7 +188,7 @@ TEST_P(ShippedDescription, DerivativesAreInTheirStatesUnitPerSecond) {
     if (v.name.rfind("der(", 0) != 0) continue;
     const auto of = byName.find(v.name.substr(4, v.name.size() - 5));
     if (of == byName.end()) continue;
-    EXPECT_EQ(v.unit, perSecond(of->second->unit)) << v.name << " of " << of->first << " in \"" << of->second->unit << "\"";
+    EXPECT_EQ(v.unit, perSecond(of->second->unit)) << v.name << " of " << of->first << " in " << of->second->unit;
   }
   EXPECT_EQ(derivativesSeen, d().numberOfContinuousStates);
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -297,9 +298,9 @@ TEST_P(ParameterEffect, DescribedCellsAndOnlyTheyAct) {
       continue;
     }
     EXPECT_FALSE(dead) << name << " changes nothing a user can read";
-    EXPECT_FALSE(hidden) << name << " acts" << (e.refused ? ", refused with a change," : "")
-                         << (e.readable ? " on states, derivatives, outputs or indicators," : "")
-                         << " on" << (others.empty() ? " no described variable" : others);
+    EXPECT_FALSE(hidden) << name << " acts:" << (e.refused ? " a change is refused;" : "")
+                         << (e.readable ? " states, derivatives, outputs or indicators change;" : "")
+                         << (others.empty() ? "" : " described variables change:" + others);
     if (v) {
       EXPECT_TRUE(e.readBack) << name << " does not keep the value set";
     }
