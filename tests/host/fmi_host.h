@@ -89,8 +89,9 @@ struct ScalarVariable {
   std::string type;  // Real, Integer, Boolean, String, Enumeration
   std::string causality;
   std::string variability;
+  std::string description;  // empty when absent
   std::string start;  // as written, empty when absent
-  std::string min, max;  // likewise
+  std::string min, max, unit;  // likewise
 };
 
 struct ModelDescription {

@@ -45,6 +45,7 @@ void onStart(void* data, const XML_Char* element, const XML_Char** attributes) {
       v.valueReference = static_cast<fmiValueReference>(std::strtoul(vr, nullptr, 10));
     v.causality = text(attribute(attributes, "causality"));
     v.variability = text(attribute(attributes, "variability"));
+    v.description = text(attribute(attributes, "description"));
     d.variables.push_back(std::move(v));
     reader.inVariable = true;
   } else if (reader.inVariable && !d.variables.empty() && d.variables.back().type.empty()) {
@@ -53,6 +54,7 @@ void onStart(void* data, const XML_Char* element, const XML_Char** attributes) {
     d.variables.back().start = text(attribute(attributes, "start"));
     d.variables.back().min = text(attribute(attributes, "min"));
     d.variables.back().max = text(attribute(attributes, "max"));
+    d.variables.back().unit = text(attribute(attributes, "unit"));
   }
 }
 

@@ -3,8 +3,11 @@
 // the library itself answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +51,43 @@ TEST(StructuredName, FollowsTheGrammarOfTheStandard) {
       {"'a'b'", false},
   };
   for (const auto &c : cases) EXPECT_EQ(isStructuredName(c.name), c.legal) << c.name;
+}
+
+// The unit of a quantity's rate, in the unit syntax of the descriptions
+// ("N.m/(rad.s)", "rad/s2"): one "/", a product of factors with exponents
+// behind it, parenthesised when it has more than one factor.
+std::string perSecond(const std::string &unit) {
+  if (unit.empty()) return "1/s";
+  const size_t slash = unit.find('/');
+  if (slash == std::string::npos) return unit + "/s";
+  std::string denominator = unit.substr(slash + 1);
+  if (denominator.front() == '(') denominator = denominator.substr(1, denominator.size() - 2);
+  std::vector<std::string> factors;
+  for (size_t begin = 0, dot; begin <= denominator.size(); begin = dot + 1) {
+    dot = std::min(denominator.find('.', begin), denominator.size());
+    factors.push_back(denominator.substr(begin, dot - begin));
+  }
+  bool seconds = false;
+  for (std::string &f : factors)
+    if (f == "s" || (f[0] == 's' && f.size() > 1 && std::isdigit(static_cast<unsigned char>(f[1])))) {
+      f = "s" + std::to_string((f.size() > 1 ? std::stoi(f.substr(1)) : 1) + 1);
+      seconds = true;
+    }
+  if (!seconds) factors.push_back("s");
+  std::string product;
+  for (const std::string &f : factors) product += (product.empty() ? "" : ".") + f;
+  return unit.substr(0, slash + 1) + (factors.size() > 1 ? "(" + product + ")" : product);
+}
+
+TEST(PerSecond, IsTheUnitOfARate) {
+  const struct {
+    const char *unit, *rate;
+  } cases[] = {
+      {"rad", "rad/s"},        {"rad/s", "rad/s2"},     {"rad/s2", "rad/s3"},          {"A", "A/s"},
+      {"V", "V/s"},            {"m", "m/s"},            {"N.m", "N.m/s"},              {"1/s", "1/s2"},
+      {"", "1/s"},             {"N.m/rad", "N.m/(rad.s)"}, {"m/(kg.s)", "m/(kg.s2)"}, {"W/(m2.K)", "W/(m2.K.s)"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(perSecond(c.unit), c.rate) << c.unit;
 }
 
 class ShippedDescription : public ::testing::TestWithParam<ShippedLibrary> {
@@ -104,6 +144,53 @@ TEST_P(ShippedDescription, StartValuesWhereAHostSetsThem) {
     EXPECT_TRUE(start >= min && start <= max) << v.name << " = " << v.start << " outside [" << min << ", " << max << "]";
     EXPECT_EQ(fmi().fmiSetReal(component, &v.valueReference, 1, &start), fmiOK) << v.name;
   }
+}
+
+// Velkoran's parameters get their descriptions with their names; until
+// then they may lack one, as long as one still does.
+constexpr const char *parametersBeingDescribed = "Velkoran";
+
+// What a user reads about each variable: a description on all but the
+// derivatives, which are named after their states.
+TEST_P(ShippedDescription, EveryVariableButTheDerivativesIsDescribed) {
+  const bool pendingHere = std::string(GetParam().identifier) == parametersBeingDescribed;
+  size_t pending = 0;
+  for (const auto &v : d().variables) {
+    if (vectorOf(v.valueReference) == derivatives) continue;
+    if (pendingHere && v.variability == "parameter" && v.description.empty()) {
+      ++pending;
+      continue;
+    }
+    EXPECT_FALSE(v.description.empty()) << v.name;
+  }
+  if (pendingHere) {
+    EXPECT_GT(pending, 0u) << "every parameter is described: drop parametersBeingDescribed";
+  }
+}
+
+// A derivative is named after its state, and its unit is the state's per
+// second; so is that of any variable named der(x) of a described x.
+TEST_P(ShippedDescription, DerivativesAreInTheirStatesUnitPerSecond) {
+  std::map<std::string, const fmihost::ScalarVariable *> byName;
+  std::map<unsigned, const fmihost::ScalarVariable *> stateAt;
+  for (const auto &v : d().variables) {
+    byName[v.name] = &v;
+    if (vectorOf(v.valueReference) == states) stateAt[indexOf(v.valueReference)] = &v;
+  }
+  size_t derivativesSeen = 0;
+  for (const auto &v : d().variables) {
+    if (vectorOf(v.valueReference) == derivatives) {
+      ++derivativesSeen;
+      const auto state = stateAt.find(indexOf(v.valueReference));
+      ASSERT_NE(state, stateAt.end()) << v.name;
+      EXPECT_EQ(v.name, "der(" + state->second->name + ")");
+    }
+    if (v.name.rfind("der(", 0) != 0) continue;
+    const auto of = byName.find(v.name.substr(4, v.name.size() - 5));
+    if (of == byName.end()) continue;
+    EXPECT_EQ(v.unit, perSecond(of->second->unit)) << v.name << " of " << of->first << " in " << of->second->unit;
+  }
+  EXPECT_EQ(derivativesSeen, d().numberOfContinuousStates);
 }
 
 // The library's own counts: a count that differs from its own is a warning.

@@ -1,14 +1,19 @@
-// Every parameter that a shipped description offers is one that a host can
-// change: set before fmiInitialize, it reads back changed and something the
-// equations compute from it (a state, derivative, output, auxiliary, event
-// indicator or the next time event) differs from the default initialisation.
-// Each case is a new instance, which fmiInitialize starts from the model's
-// defaults; a run without change closes the test to show that nothing
-// passes from one case to the next.
+// Every cell of a shipped library's parameter vector DP, described or not,
+// is changed in turn, in a new instance before fmiInitialize, and the
+// library read as a host reads it: after fmiInitialize and at a few states
+// of the default run (time and states set from that run, then an event
+// iteration there). A cell acts when the states, derivatives, event
+// indicators, outputs, the next time event or a described variable other
+// than the cell's own value differ from the unchanged evaluation, or when
+// the changed instance is refused. Every described parameter must act (else
+// it is dead), and every cell that acts must be described (else it is
+// hidden).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -17,120 +22,293 @@
 
 namespace {
 
-// What an initialised instance shows, bit for bit.
-struct Snapshot {
-  bool initialised = false;
-  std::vector<double> values;
-  bool operator==(const Snapshot &other) const {
-    return initialised == other.initialised && values.size() == other.values.size() &&
-           std::memcmp(values.data(), other.values.data(), values.size() * sizeof(double)) == 0;
-  }
+// Cells first .. last, changed by `factor` as well.
+struct FarChange {
+  unsigned first, last;
+  double factor;
 };
 
-// Away from the start and inside the bounds, without a sign change.
-double changed(const fmihost::ScalarVariable &v) {
-  const double start = number(v.start);
-  double value = start == 0 ? 0.5 : start * 1.25;
-  if (!v.max.empty() && value > number(v.max)) value = start * 0.8;
-  return value;
+// Described cells first, first + step, .. last that change nothing a user
+// can read yet, while their descriptions are being reworked.
+struct KnownDead {
+  unsigned first, last, step;
+  const char *what;
+};
+
+// What the test needs of one library beyond the rule.
+struct Probe {
+  const char *identifier;
+  // Times of the default run at which each changed instance is read again:
+  // while the path accelerates, cruises and brakes, and after it ends, when
+  // the next time event is the end of the run.
+  std::vector<double> times;
+  // Cells that act only after an event (a friction mode leaving "stuck", a
+  // speed that is zero at the start): each must act, and not at the start,
+  // or the later readings would not be needed.
+  std::vector<unsigned> lateCells;
+  std::vector<FarChange> farChanges;
+  std::vector<KnownDead> knownDead;
+};
+
+// The path planner's speed and acceleration limits (Velkoran DP[15..26]):
+// the path's duration follows from the axis whose limit binds, so the limit
+// of any other axis acts only once lowered below that one's.
+constexpr FarChange pathLimits{15, 26, 0.05};
+
+// w_small of each bearing friction, then the third PI weight (of the motor
+// speed) of each axis.
+const std::vector<unsigned> velkoranLateCells = {280, 328, 376, 422, 466, 510, 314, 362, 410, 456, 500, 544};
+
+const std::vector<KnownDead> velkoranKnownDead = {
+    {51, 53, 1, "world: default shape sizes, the shapes' specular coefficient"},
+    {62, 80, 1, "b0, the fixed base: body data, start angles and vectors"},
+    {85, 85, 1, "b0: shape size"},
+    {90, 90, 1, "b1: body data"},
+    {92, 93, 1, "b1: body data"},
+    {95, 110, 1, "b1: body data, start angles and vectors"},
+    {112, 112, 1, "b1: shape size"},
+    {126, 134, 1, "b2: start angles and vectors"},
+    {139, 139, 1, "b2: shape size"},
+    {153, 158, 1, "b3: start angles"},
+    {160, 161, 1, "b3: start vector"},
+    {166, 166, 1, "b3: shape size"},
+    {180, 188, 1, "b4: start angles and vectors"},
+    {193, 193, 1, "b4: shape size"},
+    {207, 215, 1, "b5: start angles and vectors"},
+    {220, 220, 1, "b5: shape size"},
+    {234, 242, 1, "b6: start angles and vectors"},
+    {243, 245, 1, "b6: shape offset, read only by the shapes' positions"},
+    {254, 262, 1, "load: start angles and vectors"},
+    {266, 266, 1, "load: shape size"},
+    {277, 373, 48, "axes 1 to 3: a drive cell copied into W only"},
+    {283, 379, 48, "axes 1 to 3: a drive cell copied into W only"},
+    {425, 513, 44, "axes 4 to 6: a drive cell copied into W only"},
+    {285, 306, 3, "axis 1: resistor temperatures"},
+    {333, 354, 3, "axis 2: resistor temperatures"},
+    {381, 402, 3, "axis 3: resistor temperatures"},
+    {427, 448, 3, "axis 4: resistor temperatures"},
+    {471, 492, 3, "axis 5: resistor temperatures"},
+    {515, 536, 3, "axis 6: resistor temperatures"},
+};
+
+const Probe probes[] = {
+    {"Ambrell", {0.25, 0.5}, {}, {}, {}},
+    {"Drossit", {0.5, 1.0, 1.4}, {}, {}, {}},
+    {"Velkoran", {0.1, 0.5, 1.3, 1.5}, velkoranLateCells, {pathLimits}, velkoranKnownDead},
+};
+
+const Probe &probeOf(const ShippedLibrary &library) {
+  for (const Probe &p : probes)
+    if (std::strcmp(p.identifier, library.identifier) == 0) return p;
+  ADD_FAILURE() << "no probe for " << library.identifier;
+  return probes[0];
 }
+
+bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// What one reading shows.
+struct Reading {
+  bool ok = false;
+  std::vector<double> readable;     // states, derivatives, indicators, outputs, next time event
+  std::vector<double> described;    // every described variable, in the description's order
+  std::vector<double> cells;        // all of DP
+};
+
+// What changing one cell changed, over its changes and all readings.
+struct Effect {
+  bool refused = false;   // fmiInitialize or an event iteration failed
+  bool readable = false;  // a state, derivative, indicator, output or the next time event
+  bool atStart = false;   // something that counts, right after fmiInitialize
+  bool readBack = true;   // the cell holds the value set, after fmiInitialize
+  std::vector<size_t> described;  // variables of the description, the cell's own value aside
+  bool acts() const { return refused || readable || !described.empty(); }
+};
 
 class ParameterEffect : public ::testing::TestWithParam<ShippedLibrary> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fmu.open(fmuPath(GetParam()))) << fmu.error();
-    fmihost::Instance instance(fmu.fmi(), "default", fmu.description().guid, false);
-    setInputs(fmu.fmi(), instance.get());
-    fmihost::SimulationOptions options;
-    options.stopTime = GetParam().laterTime;
-    const size_t nx = fmu.description().numberOfContinuousStates;
-    ASSERT_TRUE(fmihost::simulate(fmu.fmi(), instance.get(), nx, fmu.description().numberOfEventIndicators, options).ok);
-    laterStates.resize(nx);
-    fmu.fmi().fmiGetContinuousStates(instance.get(), laterStates.data(), nx);
-  }
-
-  // A new instance, `vr` set to `value` unless it is null, initialised;
-  // `readBack` receives the parameter's value afterwards.
-  Snapshot run(const fmiValueReference *vr, double value, double *readBack = nullptr) {
-    const fmihost::FmiFunctions &fmi = fmu.fmi();
     const auto &d = fmu.description();
-    Snapshot s;
-    fmihost::Instance instance(fmi, "effect", d.guid, false);
-    if (!instance) return s;
-    const fmiComponent c = instance.get();
-    setInputs(fmi, c);
-    if (vr) {
-      EXPECT_EQ(fmi.fmiSetReal(c, vr, 1, &value), fmiOK);
-    }
-    fmiEventInfo info{};
-    s.initialised = fmi.fmiInitialize(c, fmiFalse, 0, &info) <= fmiWarning;
-    if (s.initialised) {
-      append(fmi, c, s);
-      s.values.push_back(info.upcomingTimeEvent ? info.nextEventTime : -1);
-      if (vr && readBack) fmi.fmiGetReal(c, vr, 1, readBack);
-      // The default start is often a point of rest, where much of the model
-      // is multiplied by zero or stuck: look again later, at the states of
-      // the default run, after the events up to then.
-      fmi.fmiSetTime(c, GetParam().laterTime);
-      fmi.fmiSetContinuousStates(c, laterStates.data(), laterStates.size());
-      info.iterationConverged = fmiFalse;
-      for (int i = 0; i < 10 && !info.iterationConverged; ++i)
-        if (fmi.fmiEventUpdate(c, fmiFalse, &info) > fmiWarning) break;
-      append(fmi, c, s);
-    }
-    fmi.fmiTerminate(c);
-    return s;
+    for (const fmihost::ScalarVariable &v : d.variables) describedRefs.push_back(v.valueReference);
+    for (unsigned i = 0; i < GetParam().outputs; ++i) outputRefs.push_back(reference(3, outputs, i));
+    for (unsigned i = 0; i < GetParam().cells; ++i) cellRefs.push_back(reference(0, parameters, i));
+    describedCell.assign(GetParam().cells, nullptr);
+    for (const fmihost::ScalarVariable &v : d.variables)
+      if (vectorOf(v.valueReference) == parameters && indexOf(v.valueReference) < GetParam().cells)
+        describedCell[indexOf(v.valueReference)] = &v;
+
+    const std::vector<double> &times = probeOf(GetParam()).times;
+    fmihost::Instance instance(fmu.fmi(), "default", d.guid, false);
+    setInputs(instance.get());
+    fmihost::SimulationOptions options;
+    options.stopTime = times.back();
+    options.outputTimes = times;
+    const auto keep = [&](const fmihost::StepView &step) {
+      if (storedStates.size() < times.size() && step.kind == fmihost::StepKind::step &&
+          step.time == times[storedStates.size()])
+        storedStates.emplace_back(step.states.begin(), step.states.end());
+    };
+    const fmihost::SimulationResult r = fmihost::simulate(fmu.fmi(), instance.get(), d.numberOfContinuousStates,
+                                                          d.numberOfEventIndicators, options, keep);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(storedStates.size(), times.size());
   }
 
   // Inputs at 1 rather than 0, so that the model moves.
-  void setInputs(const fmihost::FmiFunctions &fmi, fmiComponent c) {
+  void setInputs(fmiComponent c) {
     const double one = 1;
     for (const fmihost::ScalarVariable &v : fmu.description().variables)
-      if (v.causality == "input") fmi.fmiSetReal(c, &v.valueReference, 1, &one);
+      if (v.causality == "input") fmu.fmi().fmiSetReal(c, &v.valueReference, 1, &one);
   }
 
-  // The states, derivatives, event indicators, outputs and auxiliaries.
-  void append(const fmihost::FmiFunctions &fmi, fmiComponent c, Snapshot &s) {
-    const auto &d = fmu.description();
-    const size_t nx = d.numberOfContinuousStates, ni = d.numberOfEventIndicators;
-    std::vector<double> x(nx), f(nx), z(ni);
-    fmi.fmiGetContinuousStates(c, x.data(), nx);
-    fmi.fmiGetDerivatives(c, f.data(), nx);
-    fmi.fmiGetEventIndicators(c, z.data(), ni);
-    std::vector<fmiValueReference> refs;
-    for (unsigned i = 0; i < GetParam().outputs; ++i) refs.push_back(reference(3, outputs, i));
-    for (unsigned i = 0; i < GetParam().auxiliaries; ++i) refs.push_back(reference(3, auxiliaries, i));
-    std::vector<double> yw(refs.size());
-    EXPECT_EQ(fmi.fmiGetReal(c, refs.data(), refs.size(), yw.data()), fmiOK);
-    for (const auto *part : {&x, &f, &z, &yw}) s.values.insert(s.values.end(), part->begin(), part->end());
+  Reading read(fmiComponent c, const fmiEventInfo &info) {
+    const fmihost::FmiFunctions &fmi = fmu.fmi();
+    const size_t nx = fmu.description().numberOfContinuousStates, ni = fmu.description().numberOfEventIndicators;
+    Reading r;
+    std::vector<double> x(nx), f(nx), z(ni), y(outputRefs.size());
+    r.described.resize(describedRefs.size());
+    r.cells.resize(cellRefs.size());
+    const auto get = [&](const std::vector<fmiValueReference> &refs, std::vector<double> &values) {
+      return fmi.fmiGetReal(c, refs.data(), refs.size(), values.data()) <= fmiWarning;
+    };
+    r.ok = fmi.fmiGetContinuousStates(c, x.data(), nx) <= fmiWarning &&
+           fmi.fmiGetDerivatives(c, f.data(), nx) <= fmiWarning &&
+           fmi.fmiGetEventIndicators(c, z.data(), ni) <= fmiWarning && get(outputRefs, y) &&
+           get(describedRefs, r.described) && get(cellRefs, r.cells);
+    for (const auto *part : {&x, &f, &z, &y}) r.readable.insert(r.readable.end(), part->begin(), part->end());
+    r.readable.push_back(info.upcomingTimeEvent ? info.nextEventTime : -1);
+    return r;
+  }
+
+  // A new instance with `cell` set to `value` (nothing set when `cell` is
+  // null), read after fmiInitialize, then again at each stored state after
+  // an event iteration there. Ends at the first refused call.
+  std::vector<Reading> evaluate(const unsigned *cell, double value) {
+    const fmihost::FmiFunctions &fmi = fmu.fmi();
+    std::vector<Reading> readings;
+    fmihost::Instance instance(fmi, "effect", fmu.description().guid, false);
+    if (!instance) return readings;
+    const fmiComponent c = instance.get();
+    setInputs(c);
+    if (cell) {
+      EXPECT_EQ(fmi.fmiSetReal(c, &cellRefs[*cell], 1, &value), fmiOK) << "DP[" << *cell << "]";
+    }
+    fmiEventInfo info{};
+    if (fmi.fmiInitialize(c, fmiFalse, 0, &info) > fmiWarning) return readings;
+    readings.push_back(read(c, info));
+    const std::vector<double> &times = probeOf(GetParam()).times;
+    for (size_t k = 0; k < times.size() && readings.back().ok; ++k) {
+      fmi.fmiSetTime(c, times[k]);
+      fmi.fmiSetContinuousStates(c, storedStates[k].data(), storedStates[k].size());
+      info.iterationConverged = fmiFalse;
+      bool refused = false;
+      for (int i = 0; i < 20 && !info.iterationConverged && !refused; ++i)
+        refused = fmi.fmiEventUpdate(c, fmiFalse, &info) > fmiWarning;
+      if (refused) break;
+      readings.push_back(read(c, info));
+    }
+    fmi.fmiTerminate(c);
+    return readings;
+  }
+
+  // Changes away from the start, up and down (and by the probe's far
+  // factor), inside the bounds a description gives.
+  std::vector<double> changesOf(unsigned cell, double start) const {
+    const fmihost::ScalarVariable *v = describedCell[cell];
+    const double min = v && !v->min.empty() ? number(v->min) : -INFINITY;
+    const double max = v && !v->max.empty() ? number(v->max) : INFINITY;
+    std::vector<double> values = {start == 0 ? 0.5 : start * 1.25, start == 0 ? -0.5 : start * 0.8};
+    for (const FarChange &far : probeOf(GetParam()).farChanges)
+      if (cell >= far.first && cell <= far.last) values.push_back(start * far.factor);
+    std::erase_if(values, [&](double value) { return value < min || value > max || value == start; });
+    return values;
+  }
+
+  // What changing `cell` from `start` to `value` changes, added to `e`.
+  void addEffect(unsigned cell, const std::vector<Reading> &defaults, double start, double value, Effect &e) {
+    const std::vector<Reading> changed = evaluate(&cell, value);
+    e.refused |= changed.size() < defaults.size() ||
+                 std::any_of(changed.begin(), changed.end(), [](const Reading &r) { return !r.ok; });
+    if (!changed.empty()) e.readBack &= same(changed[0].cells[cell], value);
+    const auto &variables = fmu.description().variables;
+    // A described variable that equals the cell wherever it is read, with
+    // and without the change, is the cell's own value.
+    std::vector<bool> mirror(variables.size(), true), differsAtStart(variables.size(), false),
+        differs(variables.size(), false);
+    for (size_t k = 0; k < std::min(changed.size(), defaults.size()); ++k) {
+      const Reading &a = defaults[k], &b = changed[k];
+      for (size_t i = 0; i < a.readable.size(); ++i)
+        if (!same(a.readable[i], b.readable[i])) e.readable = true, e.atStart |= k == 0;
+      for (size_t i = 0; i < variables.size(); ++i) {
+        mirror[i] = mirror[i] && same(a.described[i], start) && same(b.described[i], value);
+        if (!same(a.described[i], b.described[i])) differs[i] = true, differsAtStart[i] = differsAtStart[i] || k == 0;
+      }
+    }
+    for (size_t i = 0; i < variables.size(); ++i) {
+      const fmiValueReference vr = variables[i].valueReference;
+      const bool other = vr != cellRefs[cell] && !mirror[i];
+      if (!differs[i] || !other) continue;
+      e.atStart |= differsAtStart[i];
+      if (std::find(e.described.begin(), e.described.end(), i) == e.described.end()) e.described.push_back(i);
+    }
   }
 
   fmihost::Fmu fmu;
-  std::vector<double> laterStates;  // of the default run at laterTime
+  std::vector<fmiValueReference> describedRefs, outputRefs, cellRefs;
+  std::vector<const fmihost::ScalarVariable *> describedCell;  // null for an undescribed cell
+  std::vector<std::vector<double>> storedStates;  // of the default run, at the probe's times
 };
 
-TEST_P(ParameterEffect, EveryDescribedParameterTakesEffect) {
-  const Snapshot defaults = run(nullptr, 0);
-  ASSERT_TRUE(defaults.initialised);
-  std::vector<std::string> ignored;
-  size_t parameters = 0;
-  for (const fmihost::ScalarVariable &v : fmu.description().variables) {
-    if (v.variability != "parameter") continue;
-    ++parameters;
-    const double value = changed(v);
-    double readBack = NAN;
-    const Snapshot s = run(&v.valueReference, value, &readBack);
-    if (s.initialised) {
-      EXPECT_EQ(readBack, value) << v.name;
-    }
-    if (s == defaults) ignored.push_back(v.name);
+TEST_P(ParameterEffect, DescribedCellsAndOnlyTheyAct) {
+  const Probe &probe = probeOf(GetParam());
+  const std::vector<Reading> defaults = evaluate(nullptr, 0);
+  ASSERT_EQ(defaults.size(), probe.times.size() + 1);
+  // The comparison is sound only if an unchanged evaluation repeats exactly.
+  const std::vector<Reading> again = evaluate(nullptr, 0);
+  ASSERT_EQ(again.size(), defaults.size());
+  for (size_t k = 0; k < defaults.size(); ++k) {
+    ASSERT_TRUE(defaults[k].ok) << "reading " << k;
+    for (const auto part : {&Reading::readable, &Reading::described})
+      ASSERT_EQ(std::memcmp((defaults[k].*part).data(), (again[k].*part).data(),
+                            (defaults[k].*part).size() * sizeof(double)),
+                0)
+          << "reading " << k;
   }
-  EXPECT_GT(parameters, 0u);
-  std::string names;
-  for (const std::string &name : ignored) names += " " + name;
-  EXPECT_TRUE(ignored.empty()) << ignored.size() << " parameters change nothing:" << names;
-  // The comparison is sound only if an unchanged run repeats exactly.
-  EXPECT_TRUE(run(nullptr, 0) == defaults);
+
+  const std::vector<double> &starts = defaults[0].cells;
+  std::vector<Effect> effects(GetParam().cells);
+  for (unsigned cell = 0; cell < GetParam().cells; ++cell)
+    for (double value : changesOf(cell, starts[cell])) addEffect(cell, defaults, starts[cell], value, effects[cell]);
+
+  const auto &variables = fmu.description().variables;
+  size_t knownLeft = 0;
+  for (unsigned cell = 0; cell < GetParam().cells; ++cell) {
+    const Effect &e = effects[cell];
+    const fmihost::ScalarVariable *v = describedCell[cell];
+    const std::string name = "DP[" + std::to_string(cell) + "] " + (v ? v->name : "(not described)");
+    std::string others;
+    for (size_t i : e.described) others += " " + variables[i].name;
+    const bool dead = v && !e.acts(), hidden = !v && e.acts();
+    const auto known = std::find_if(probe.knownDead.begin(), probe.knownDead.end(), [&](const KnownDead &k) {
+      return cell >= k.first && cell <= k.last && (cell - k.first) % k.step == 0;
+    });
+    if (known != probe.knownDead.end()) {
+      EXPECT_TRUE(dead) << name << " (" << known->what << ") is listed as dead but no longer is: take it off the list";
+      knownLeft += dead;
+      continue;
+    }
+    EXPECT_FALSE(dead) << name << " changes nothing a user can read";
+    EXPECT_FALSE(hidden) << name << " acts:" << (e.refused ? " a change is refused;" : "")
+                         << (e.readable ? " states, derivatives, outputs or indicators change;" : "")
+                         << (others.empty() ? "" : " described variables change:" + others);
+    if (v) {
+      EXPECT_TRUE(e.readBack) << name << " does not keep the value set";
+    }
+  }
+  if (knownLeft > 0) std::cout << knownLeft << " described cells known to be dead still are\n";
+
+  for (unsigned cell : probe.lateCells)
+    EXPECT_TRUE(effects[cell].acts() && !effects[cell].atStart) << "DP[" << cell << "] should act only after an event";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fmus, ParameterEffect, ::testing::ValuesIn(shippedLibraries),

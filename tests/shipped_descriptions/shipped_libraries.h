@@ -11,13 +11,13 @@
 struct ShippedLibrary {
   const char *identifier;
   std::size_t outputs, auxiliaries;
-  double laterTime;  // a time inside the default experiment, past the first time events
+  unsigned cells;  // of the parameter vector, described or not
 };
 
 inline constexpr ShippedLibrary shippedLibraries[] = {
-    {"Ambrell", 3, 31, 0.5},
-    {"Drossit", 4, 81, 1.0},
-    {"Velkoran", 6, 3653, 0.1},
+    {"Ambrell", 3, 31, 10},
+    {"Drossit", 4, 81, 39},
+    {"Velkoran", 6, 3653, 546},
 };
 
 inline void PrintTo(const ShippedLibrary &library, std::ostream *out) { *out << library.identifier; }
