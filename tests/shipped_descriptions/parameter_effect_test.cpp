@@ -80,15 +80,6 @@ const std::vector<KnownDead> velkoranKnownDead = {
     {243, 245, 1, "b6: shape offset, read only by the shapes' positions"},
     {254, 262, 1, "load: start angles and vectors"},
     {266, 266, 1, "load: shape size"},
-    {277, 373, 48, "axes 1 to 3: a drive cell copied into W only"},
-    {283, 379, 48, "axes 1 to 3: a drive cell copied into W only"},
-    {425, 513, 44, "axes 4 to 6: a drive cell copied into W only"},
-    {285, 306, 3, "axis 1: resistor temperatures"},
-    {333, 354, 3, "axis 2: resistor temperatures"},
-    {381, 402, 3, "axis 3: resistor temperatures"},
-    {427, 448, 3, "axis 4: resistor temperatures"},
-    {471, 492, 3, "axis 5: resistor temperatures"},
-    {515, 536, 3, "axis 6: resistor temperatures"},
 };
 
 const Probe probes[] = {
