@@ -216,6 +216,23 @@ TEST(MechanicsNames, B1sProductsOfInertiaTurnTheBaseWithB1sMotion) {
   }
 }
 
+// b3's start acceleration is only where the arm's equations start their
+// iteration: the solution they reach is the same to rounding.
+TEST(MechanicsNames, B3sStartAccelerationIsAGuessOnly) {
+  auto derivatives = [](double guess) {
+    Robot robot({{body(3) + "body.z_0_start[1]", guess}});
+    EXPECT_EQ(robot.initialise(), fmiOK);
+    std::vector<double> f(36);
+    EXPECT_EQ(robot.fmi().fmiGetDerivatives(robot.component, f.data(), f.size()), fmiOK);
+    return f;
+  };
+  const std::vector<double> base = derivatives(0);
+  for (double guess : {-1000.0, 50.0}) {
+    const std::vector<double> f = derivatives(guess);
+    for (size_t i = 0; i < f.size(); ++i) EXPECT_NEAR(f[i], base[i], 1e-9 * (1 + std::fabs(base[i]))) << i;
+  }
+}
+
 // A shape sits at its body's frame_a moved by r_shape, which is resolved in
 // frame_a: in the world the offset turns with the body.
 TEST(MechanicsNames, AShapeOffsetMovesTheShapeThroughItsBodysRotation) {

@@ -93,7 +93,7 @@ TEST_F(Velkoran, DescriptionStartValuesAreTheLibrarysDefaults) {
     }
     parameters += v.variability == "parameter";
   }
-  EXPECT_EQ(parameters, 329u);  // the parameters that the equations read and that take effect
+  EXPECT_EQ(parameters, 330u);  // the parameters that the equations read and that take effect
 }
 
 // The bearing friction's table is (0, Rv0; 1, Rv0 + Rv1): torque over speed,
