@@ -281,7 +281,12 @@ TEST_F(VelkoranValues, FramePositionsFollowTheArmsForwardKinematics) {
     SetUp();
     if (pose.held) {
       hold(pose.degrees);
-      for (unsigned i = 0; i < 3; ++i) set(parameter(162 + i), shapeOffset[i]);  // b3.r_shape
+      for (unsigned i = 0; i < 3; ++i) {
+        const fmihost::ScalarVariable *v =
+            fmu.description().find("fullRobot.mechanics.b3.r_shape[" + std::to_string(i + 1) + "]");
+        ASSERT_NE(v, nullptr);
+        set(v->valueReference, shapeOffset[i]);
+      }
     }
     initialise();
     double q[6];
@@ -301,7 +306,9 @@ TEST_F(VelkoranValues, FramePositionsFollowTheArmsForwardKinematics) {
     // poses), in the world.
     double shape[3];
     resolved(chain.a[3], shapeOffset, shape);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(W(1590 + i), chain.a[3].r[i] + (pose.held ? shape[i] : 0), 1e-13);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(described("fullRobot.mechanics.b3.shape1.rvisobj[" + std::to_string(i + 1) + "]"),
+                  chain.a[3].r[i] + (pose.held ? shape[i] : 0), 1e-13);
 
     // The load's cylinder: from frame_a towards the centre of mass, its width
     // along the load's x axis made normal to that.
