@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "arm_chain.h"
 #include "fmi_host.h"
 #include "robot_fixture.h"
 
 namespace {
+
+using armchain::Chain;
+using armchain::forwardKinematics;
+using armchain::resolved;
 
 constexpr fmiValueReference parameter(unsigned i) { return 0x01000000u + i; }
 constexpr fmiValueReference state(unsigned i) { return 0x02000000u + i; }
@@ -258,56 +263,6 @@ TEST_F(VelkoranValues, LoadFrameAndShapeFollowTheArmsGeometry) {
   }
 }
 
-// ---- the arm's geometry, written out: a chain of rotations from the joint
-// angles, with the links of the public robot model --------------------------
-
-struct Frame {
-  double T[3][3];  // world-resolved vectors into the frame
-  double r[3];     // its origin in the world
-};
-
-// The rotation about x (axis 0) or y (axis 1) that maps vectors resolved in
-// the parent into the child.
-void turn(Frame &f, int axis, double q) {
-  const double c = std::cos(q), s = std::sin(q);
-  const double Rx[3][3] = {{1, 0, 0}, {0, c, s}, {0, -s, c}};
-  const double Ry[3][3] = {{c, 0, -s}, {0, 1, 0}, {s, 0, c}};
-  const double(&R)[3][3] = axis == 0 ? Rx : Ry;
-  double T[3][3] = {};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) T[i][j] += R[i][k] * f.T[k][j];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) f.T[i][j] = T[i][j];
-}
-
-// A vector resolved in the frame, resolved in the world.
-void resolved(const Frame &f, const double v[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = f.T[0][i] * v[0] + f.T[1][i] * v[1] + f.T[2][i] * v[2];
-}
-
-// b0 to b6: each body's frame_a (after its joint) and frame_b.
-struct Chain {
-  Frame a[7], b[7];
-};
-
-Chain forwardKinematics(const double q[6]) {
-  const int axes[6] = {1, 0, 0, 1, 0, 1};  // joints 1 to 6: y, x, x, y, x, y
-  const double links[7][3] = {{0, 0.351, 0},      {0, 0.324, 0.3}, {0, 0.65, 0}, {0, 0.414, -0.155},
-                              {0, 0.186, 0},      {0, 0.125, 0},   {0, 0, 0}};
-  Chain c;
-  Frame f = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}};
-  for (int k = 0; k < 7; ++k) {
-    if (k > 0) turn(f, axes[k - 1], q[k - 1]);
-    c.a[k] = f;
-    double d[3];
-    resolved(f, links[k], d);
-    for (int i = 0; i < 3; ++i) f.r[i] += d[i];
-    c.b[k] = f;
-  }
-  return c;
-}
-
 const double shapeOffset[3] = {0.1, -0.2, 0.05};
 
 TEST_F(VelkoranValues, FramePositionsFollowTheArmsForwardKinematics) {
@@ -326,7 +281,12 @@ TEST_F(VelkoranValues, FramePositionsFollowTheArmsForwardKinematics) {
     SetUp();
     if (pose.held) {
       hold(pose.degrees);
-      for (unsigned i = 0; i < 3; ++i) set(parameter(162 + i), shapeOffset[i]);  // b3.r_shape
+      for (unsigned i = 0; i < 3; ++i) {
+        const fmihost::ScalarVariable *v =
+            fmu.description().find("fullRobot.mechanics.b3.r_shape[" + std::to_string(i + 1) + "]");
+        ASSERT_NE(v, nullptr);
+        set(v->valueReference, shapeOffset[i]);
+      }
     }
     initialise();
     double q[6];
@@ -346,7 +306,9 @@ TEST_F(VelkoranValues, FramePositionsFollowTheArmsForwardKinematics) {
     // poses), in the world.
     double shape[3];
     resolved(chain.a[3], shapeOffset, shape);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(W(1590 + i), chain.a[3].r[i] + (pose.held ? shape[i] : 0), 1e-13);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(described("fullRobot.mechanics.b3.shape1.rvisobj[" + std::to_string(i + 1) + "]"),
+                  chain.a[3].r[i] + (pose.held ? shape[i] : 0), 1e-13);
 
     // The load's cylinder: from frame_a towards the centre of mass, its width
     // along the load's x axis made normal to that.
@@ -396,34 +358,34 @@ TEST_F(VelkoranValues, TheBaseCarriesTheArmsWeight) {
   double q[6];
   for (int j = 0; j < 6; ++j) q[j] = degrees[j] * degree;
   const Chain chain = forwardKinematics(q);
-  // The parameter blocks of b1 to b6 begin with the centre of mass and the
-  // mass; the load's mass is fullRobot.p[0].
-  const unsigned blocks[6] = {89, 116, 143, 170, 197, 224};
-  const double g = get(parameter(1));
+  const std::string mechanics = "fullRobot.mechanics.";
+  const double g = described(mechanics + "world.g");
   double mass = 0, moment[3] = {0, 0, 0};  // sum of m and of m times the centre
   for (int k = 1; k <= 7; ++k) {
     double centre[3], m;
     if (k <= 6) {
-      const double local[3] = {get(parameter(blocks[k - 1])), get(parameter(blocks[k - 1] + 1)),
-                               get(parameter(blocks[k - 1] + 2))};
+      const std::string body = mechanics + "b" + std::to_string(k) + ".body.";
+      // b1's centre lies on its vertical axis: its height is no parameter.
+      const double local[3] = {described(body + "r_CM[1]"), k == 1 ? 0 : described(body + "r_CM[2]"),
+                               described(body + "r_CM[3]")};
       resolved(chain.a[k], local, centre);
       for (int i = 0; i < 3; ++i) centre[i] += chain.a[k].r[i];
-      m = get(parameter(blocks[k - 1] + 3));
+      m = described(body + "m");
     } else {
       resolved(chain.b[6], loadCentre, centre);
       for (int i = 0; i < 3; ++i) centre[i] += chain.b[6].r[i];
-      m = get(parameter(0));
+      m = described(mechanics + "load.m");
     }
     mass += m;
     for (int i = 0; i < 3; ++i) moment[i] += m * centre[i];
   }
   const double weight = g * mass;
-  EXPECT_NEAR(W(20), -weight, 1e-9 * weight);  // b0's frame_b is pushed down
-  EXPECT_NEAR(W(22), 0, 1e-9 * weight);        // and its frame_a held up, without side force
+  EXPECT_NEAR(described(mechanics + "b0.frame_b.f[2]"), -weight, 1e-9 * weight);  // b0's frame_b is pushed down
+  EXPECT_NEAR(W(22), 0, 1e-9 * weight);  // and its frame_a held up, without side force
   EXPECT_NEAR(W(23), 0, 1e-9 * weight);
   // About the origin: the weights -g m e_y at the centres, balanced.
-  EXPECT_NEAR(W(678), -g * moment[2], 1e-9 * weight);
-  EXPECT_NEAR(W(679), g * moment[0], 1e-9 * weight);
+  EXPECT_NEAR(described(mechanics + "b0.frame_a.t[1]"), -g * moment[2], 1e-9 * weight);
+  EXPECT_NEAR(described(mechanics + "b0.frame_a.t[3]"), g * moment[0], 1e-9 * weight);
 }
 
 // The described drive quantities sit where the circuit's rows are, and the

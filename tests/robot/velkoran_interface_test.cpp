@@ -93,7 +93,7 @@ TEST_F(Velkoran, DescriptionStartValuesAreTheLibrarysDefaults) {
     }
     parameters += v.variability == "parameter";
   }
-  EXPECT_EQ(parameters, 356u);  // the parameters that the equations read and that take effect
+  EXPECT_EQ(parameters, 273u);  // the parameters that the equations read and that take effect
 }
 
 // The bearing friction's table is (0, Rv0; 1, Rv0 + Rv1): torque over speed,
@@ -117,25 +117,6 @@ TEST_F(Velkoran, FrictionTablesFollowTheirDescribedParameters) {
     for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(getReal(reference(friction + cells[k])), table[k]) << axis << cells[k];
     EXPECT_DOUBLE_EQ(getReal(reference(friction + "tau0")), 0.7) << axis;
     EXPECT_DOUBLE_EQ(getReal(reference(friction + "tau0_max")), 1.5 * 0.7) << axis;
-  }
-}
-
-// The world's size fractions divide lengths; under their described names
-// they are the cells that the model's own division report names.
-TEST_F(Velkoran, WorldFractionsAreTheCellsTheModelNames) {
-  for (const char *name : {"fullRobot.mechanics.world.defaultWidthFraction",
-                           "fullRobot.mechanics.world.defaultFrameDiameterFraction"}) {
-    fmi().fmiFreeModelInstance(component);
-    fmihost::clearLog();
-    component = fmi().fmiInstantiateModel("robot", fmu.description().guid.c_str(), fmihost::callbacks(), fmiTrue);
-    ASSERT_NE(component, nullptr);
-    const fmiValueReference r = reference(name);
-    const double zero = 0;
-    ASSERT_EQ(fmi().fmiSetReal(component, &r, 1, &zero), fmiOK);
-    fmiEventInfo info{};
-    EXPECT_EQ(fmi().fmiInitialize(component, fmiFalse, 0, &info), fmiError) << name;
-    EXPECT_TRUE(fmihost::logContains("division by zero: (")) << name;
-    EXPECT_TRUE(fmihost::logContains(std::string(") / (") + name + ")")) << name;
   }
 }
 

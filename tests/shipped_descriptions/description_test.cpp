@@ -146,25 +146,12 @@ TEST_P(ShippedDescription, StartValuesWhereAHostSetsThem) {
   }
 }
 
-// Velkoran's parameters get their descriptions with their names; until
-// then they may lack one, as long as one still does.
-constexpr const char *parametersBeingDescribed = "Velkoran";
-
 // What a user reads about each variable: a description on all but the
 // derivatives, which are named after their states.
 TEST_P(ShippedDescription, EveryVariableButTheDerivativesIsDescribed) {
-  const bool pendingHere = std::string(GetParam().identifier) == parametersBeingDescribed;
-  size_t pending = 0;
   for (const auto &v : d().variables) {
     if (vectorOf(v.valueReference) == derivatives) continue;
-    if (pendingHere && v.variability == "parameter" && v.description.empty()) {
-      ++pending;
-      continue;
-    }
     EXPECT_FALSE(v.description.empty()) << v.name;
-  }
-  if (pendingHere) {
-    EXPECT_GT(pending, 0u) << "every parameter is described: drop parametersBeingDescribed";
   }
 }
 

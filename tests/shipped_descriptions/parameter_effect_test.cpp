@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -28,13 +27,6 @@ struct FarChange {
   double factor;
 };
 
-// Described cells first, first + step, .. last that change nothing a user
-// can read yet, while their descriptions are being reworked.
-struct KnownDead {
-  unsigned first, last, step;
-  const char *what;
-};
-
 // What the test needs of one library beyond the rule.
 struct Probe {
   const char *identifier;
@@ -47,7 +39,6 @@ struct Probe {
   // or the later readings would not be needed.
   std::vector<unsigned> lateCells;
   std::vector<FarChange> farChanges;
-  std::vector<KnownDead> knownDead;
 };
 
 // The path planner's speed and acceleration limits (Velkoran DP[15..26]):
@@ -59,33 +50,10 @@ constexpr FarChange pathLimits{15, 26, 0.05};
 // speed) of each axis.
 const std::vector<unsigned> velkoranLateCells = {280, 328, 376, 422, 466, 510, 314, 362, 410, 456, 500, 544};
 
-const std::vector<KnownDead> velkoranKnownDead = {
-    {51, 53, 1, "world: default shape sizes, the shapes' specular coefficient"},
-    {62, 80, 1, "b0, the fixed base: body data, start angles and vectors"},
-    {85, 85, 1, "b0: shape size"},
-    {90, 90, 1, "b1: body data"},
-    {92, 93, 1, "b1: body data"},
-    {95, 110, 1, "b1: body data, start angles and vectors"},
-    {112, 112, 1, "b1: shape size"},
-    {126, 134, 1, "b2: start angles and vectors"},
-    {139, 139, 1, "b2: shape size"},
-    {153, 158, 1, "b3: start angles"},
-    {160, 161, 1, "b3: start vector"},
-    {166, 166, 1, "b3: shape size"},
-    {180, 188, 1, "b4: start angles and vectors"},
-    {193, 193, 1, "b4: shape size"},
-    {207, 215, 1, "b5: start angles and vectors"},
-    {220, 220, 1, "b5: shape size"},
-    {234, 242, 1, "b6: start angles and vectors"},
-    {243, 245, 1, "b6: shape offset, read only by the shapes' positions"},
-    {254, 262, 1, "load: start angles and vectors"},
-    {266, 266, 1, "load: shape size"},
-};
-
 const Probe probes[] = {
-    {"Ambrell", {0.25, 0.5}, {}, {}, {}},
-    {"Drossit", {0.5, 1.0, 1.4}, {}, {}, {}},
-    {"Velkoran", {0.1, 0.5, 1.3, 1.5}, velkoranLateCells, {pathLimits}, velkoranKnownDead},
+    {"Ambrell", {0.25, 0.5}, {}, {}},
+    {"Drossit", {0.5, 1.0, 1.4}, {}, {}},
+    {"Velkoran", {0.1, 0.5, 1.3, 1.5}, velkoranLateCells, {pathLimits}},
 };
 
 const Probe &probeOf(const ShippedLibrary &library) {
@@ -272,7 +240,6 @@ TEST_P(ParameterEffect, DescribedCellsAndOnlyTheyAct) {
     for (double value : changesOf(cell, starts[cell])) addEffect(cell, defaults, starts[cell], value, effects[cell]);
 
   const auto &variables = fmu.description().variables;
-  size_t knownLeft = 0;
   for (unsigned cell = 0; cell < GetParam().cells; ++cell) {
     const Effect &e = effects[cell];
     const fmihost::ScalarVariable *v = describedCell[cell];
@@ -280,14 +247,6 @@ TEST_P(ParameterEffect, DescribedCellsAndOnlyTheyAct) {
     std::string others;
     for (size_t i : e.described) others += " " + variables[i].name;
     const bool dead = v && !e.acts(), hidden = !v && e.acts();
-    const auto known = std::find_if(probe.knownDead.begin(), probe.knownDead.end(), [&](const KnownDead &k) {
-      return cell >= k.first && cell <= k.last && (cell - k.first) % k.step == 0;
-    });
-    if (known != probe.knownDead.end()) {
-      EXPECT_TRUE(dead) << name << " (" << known->what << ") is listed as dead but no longer is: take it off the list";
-      knownLeft += dead;
-      continue;
-    }
     EXPECT_FALSE(dead) << name << " changes nothing a user can read";
     EXPECT_FALSE(hidden) << name << " acts:" << (e.refused ? " a change is refused;" : "")
                          << (e.readable ? " states, derivatives, outputs or indicators change;" : "")
@@ -296,7 +255,6 @@ TEST_P(ParameterEffect, DescribedCellsAndOnlyTheyAct) {
       EXPECT_TRUE(e.readBack) << name << " does not keep the value set";
     }
   }
-  if (knownLeft > 0) std::cout << knownLeft << " described cells known to be dead still are\n";
 
   for (unsigned cell : probe.lateCells)
     EXPECT_TRUE(effects[cell].acts() && !effects[cell].atStart) << "DP[" << cell << "] should act only after an event";
