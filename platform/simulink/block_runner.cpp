@@ -336,7 +336,8 @@ BlockRunResult Runner::run() {
     if (!majorStep(t) || result_.stopRequested || t >= settings_.stopTime) break;
     if (step == settings_.maxMajorSteps) {
       ok =
-          fail(formatted("More than %zu major steps before t = %.17g", settings_.maxMajorSteps, t));
+          fail(formatted("More than %zu major steps before t = %.17g (the option maxSteps sets the limit)",
+                         settings_.maxMajorSteps, t));
       break;
     }
     // The solver starts afresh where a block asked for it (its states may

@@ -23,6 +23,55 @@ bool numberOf(const mxArray* options, const char* name, double* value) {
   return true;
 }
 
+struct NumberOption {
+  const char* name;
+  double BlockRunSettings::*setting;
+};
+
+constexpr NumberOption numberOptions[] = {
+    {"startTime", &BlockRunSettings::startTime},
+    {"stopTime", &BlockRunSettings::stopTime},
+    {"relTol", &BlockRunSettings::relativeTolerance},
+    {"absTol", &BlockRunSettings::absoluteTolerance},
+    {"maxStep", &BlockRunSettings::maxStep},
+    {"fixedStep", &BlockRunSettings::fixedStep},
+};
+constexpr const char* maxStepsOption = "maxSteps";
+
+std::string optionNames() {
+  std::string names;
+  for (const NumberOption& o : numberOptions) names += std::string(o.name) + ", ";
+  return names + maxStepsOption;
+}
+
+// The options by name; a name it does not know is refused, with the list.
+const char* settingsOf(const mxArray* options, BlockRunSettings* settings) {
+  static std::string message;
+  if (options != nullptr && mxIsStruct(options)) {
+    for (int f = 0; f < mxGetNumberOfFields(options); ++f) {
+      const std::string name = mxGetFieldNameByNumber(options, f);
+      bool known = name == maxStepsOption;
+      for (const NumberOption& o : numberOptions) known = known || name == o.name;
+      if (!known) {
+        message = "unknown option \"" + name + "\"; the options are " + optionNames();
+        return message.c_str();
+      }
+    }
+  }
+  for (const NumberOption& o : numberOptions) {
+    if (!numberOf(options, o.name, &(settings->*o.setting))) return "the options must be numbers";
+  }
+  // Without its own, the absolute tolerance follows the relative one in
+  // the ratio of Simulink's defaults (1e-6 to 1e-3).
+  if (fieldOf(options, 0, "absTol") == nullptr)
+    settings->absoluteTolerance = settings->relativeTolerance * 1e-3;
+  double maxSteps = static_cast<double>(settings->maxMajorSteps);
+  if (!numberOf(options, maxStepsOption, &maxSteps) || !(maxSteps >= 1 && maxSteps <= 1e9))
+    return "the options must be numbers";
+  settings->maxMajorSteps = static_cast<std::size_t>(maxSteps);
+  return nullptr;
+}
+
 std::vector<double> valuesOf(const mxArray* a) {
   std::vector<double> values;
   if (a == nullptr || !(mxIsDouble(a) || mxIsLogical(a)) || mxIsComplex(a)) return values;
@@ -125,16 +174,7 @@ const char* run_blocks_command(int, mxArray* plhs[], int nrhs, const mxArray* pr
   if (options != nullptr && !mxIsStruct(options) && !mxIsEmpty(options)) return usage;
 
   BlockRunSettings settings;
-  double maxSteps = static_cast<double>(settings.maxMajorSteps);
-  if (!numberOf(options, "startTime", &settings.startTime) ||
-      !numberOf(options, "stopTime", &settings.stopTime) ||
-      !numberOf(options, "relTol", &settings.relativeTolerance) ||
-      !numberOf(options, "absTol", &settings.absoluteTolerance) ||
-      !numberOf(options, "maxStep", &settings.maxStep) ||
-      !numberOf(options, "fixedStep", &settings.fixedStep) ||
-      !numberOf(options, "maxSteps", &maxSteps) || !(maxSteps >= 1 && maxSteps <= 1e9))
-    return "the options must be numbers";
-  settings.maxMajorSteps = static_cast<std::size_t>(maxSteps);
+  if (const char* error = settingsOf(options, &settings)) return error;
 
   const std::size_t n = mxGetNumberOfElements(prhs[1]);
   std::vector<std::unique_ptr<SimStruct>> blocks;
