@@ -81,19 +81,80 @@ std::vector<double> valuesOf(const mxArray* a) {
   return values;
 }
 
-// A block's inputs: a cell of one vector per port, or one value per port.
-bool inputsOf(const mxArray* a, std::vector<std::vector<double>>* inputs) {
+bool isNumeric(const mxArray* a) {
+  return a != nullptr && (mxIsDouble(a) || mxIsLogical(a)) && !mxIsComplex(a);
+}
+
+std::string textOf(const mxArray* a) {
+  char* chars = a != nullptr && mxIsChar(a) ? mxArrayToString(a) : nullptr;
+  std::string copy = chars != nullptr ? chars : "";
+  mxFree(chars);
+  return copy;
+}
+
+// A function handle of t, called through input_signal_value, which hands
+// back the function's error as a text; the handle is kept by the caller's
+// arguments for the whole run.
+InputSignal functionSignal(const mxArray* handle) {
+  InputSignal signal;
+  signal.function = [handle](double t, std::vector<double>* values, std::string* error) {
+    mxArray* args[2] = {const_cast<mxArray*>(handle), mxCreateDoubleScalar(t)};
+    mxArray* results[2] = {nullptr, nullptr};
+    mexSetTrapFlag(1);
+    const int failed = mexCallMATLAB(2, results, 2, args, "input_signal_value");
+    mxDestroyArray(args[1]);
+    const std::string message = failed == 0 ? textOf(results[1]) : "it could not be called";
+    const bool numeric = failed == 0 && message.empty() && isNumeric(results[0]);
+    *values = numeric ? valuesOf(results[0]) : std::vector<double>();
+    for (mxArray* r : results)
+      if (r != nullptr) mxDestroyArray(r);
+    if (!numeric)
+      *error = !message.empty() ? "the function failed: " + message : "the function must give numbers";
+    return numeric;
+  };
+  return signal;
+}
+
+// A table [t u1 .. uw]: a row per time, the times non-decreasing.
+bool tableSignal(const mxArray* a, InputSignal* signal) {
+  const std::size_t rows = mxGetM(a), columns = mxGetN(a);
+  const std::vector<double> cells = valuesOf(a);  // column-major
+  for (std::size_t r = 0; r < rows; ++r) {
+    const double t = cells[r];
+    if (!std::isfinite(t) || (r > 0 && t < cells[r - 1])) return false;
+    signal->times.push_back(t);
+    std::vector<double> row;
+    for (std::size_t c = 1; c < columns; ++c) row.push_back(cells[c * rows + r]);
+    signal->rows.push_back(std::move(row));
+  }
+  return true;
+}
+
+// One port's signal: a function handle of t, a table of at least two rows
+// [t u], or a constant (a vector of the port's width).
+bool portSignalOf(const mxArray* port, InputSignal* signal) {
+  if (port != nullptr && mxIsClass(port, "function_handle")) {
+    *signal = functionSignal(port);
+    return true;
+  }
+  if (!isNumeric(port) || mxGetNumberOfDimensions(port) != 2) return false;
+  if (mxGetM(port) >= 2 && mxGetN(port) >= 2) return tableSignal(port, signal);
+  *signal = InputSignal::constant(valuesOf(port));
+  return true;
+}
+
+// A block's inputs: a cell of one signal per port, or one value per port.
+bool inputsOf(const mxArray* a, std::vector<InputSignal>* inputs) {
   if (a == nullptr || mxIsEmpty(a)) return true;
   if (mxIsCell(a)) {
     for (std::size_t i = 0; i < mxGetNumberOfElements(a); ++i) {
-      const mxArray* port = mxGetCell(a, static_cast<mwIndex>(i));
-      if (port == nullptr || !(mxIsDouble(port) || mxIsLogical(port))) return false;
-      inputs->push_back(valuesOf(port));
+      inputs->emplace_back();
+      if (!portSignalOf(mxGetCell(a, static_cast<mwIndex>(i)), &inputs->back())) return false;
     }
     return true;
   }
-  if (!mxIsDouble(a) && !mxIsLogical(a)) return false;
-  for (double v : valuesOf(a)) inputs->push_back({v});
+  if (!isNumeric(a)) return false;
+  for (double v : valuesOf(a)) inputs->push_back(InputSignal::constant({v}));
   return true;
 }
 
@@ -189,7 +250,8 @@ const char* run_blocks_command(int, mxArray* plhs[], int nrhs, const mxArray* pr
     if (!setUserData(blockPath.c_str(), userData)) return "set_param failed for a block's UserData";
     settings.inputs.emplace_back();
     if (!inputsOf(fieldOf(prhs[1], b, "inputs"), &settings.inputs.back()))
-      return "a block's inputs must be numbers, or a cell of one vector per port";
+      return "a block's inputs must be numbers, or a cell with one signal per port: a constant, "
+             "a function handle of t, or a table [t u] with non-decreasing times";
     blocks.push_back(std::make_unique<SimStruct>());
     blocks.back()->path = blockPath;
     pointers.push_back(blocks.back().get());

@@ -27,8 +27,10 @@ function r = run_trasko_block(path, ud, options)
 %              (non-decreasing) and values, interpolated linearly between
 %              its rows and held before the first and after the last; at a
 %              time given twice the later row holds from that time on. The
-%              solver steps to every time of a table, so a kink or a jump
-%              is met exactly. Default: every input at zero.
+%              variable-step solver steps to every time of a table, so a
+%              kink or a jump is met exactly. A function that fails ends
+%              the run with its message in r.error. Default: every input
+%              at zero.
 % The DefaultExperiment is the one trasko_block_userdata stores in
 % ud.FMU.DefaultExperiment. An option name not in this list is an error.
 %
