@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "block_runner.h"
+#include "run_interrupt.h"
 #include "sfunction.h"
 
 namespace {
@@ -256,6 +257,10 @@ const char* run_blocks_command(int, mxArray* plhs[], int nrhs, const mxArray* pr
     blocks.back()->path = blockPath;
     pointers.push_back(blocks.back().get());
   }
-  plhs[0] = resultOf(run_blocks(pointers, settings, sim_call));
+  RunInterrupt interrupt;
+  settings.interrupt = interrupt.flag();
+  const BlockRunResult result = run_blocks(pointers, settings, sim_call);
+  interrupt.restore(result.interruptedBy != 0);
+  plhs[0] = resultOf(result);
   return nullptr;
 }
