@@ -14,6 +14,7 @@
 
 #include "fmu_archive.h"
 #include "fmu_reader.h"
+#include "working_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -201,6 +202,18 @@ TEST_F(Archive, RefusesEntriesOutsideTheWorkingFolder) {
     EXPECT_FALSE(fs::exists(root / "evil")) << name;
     EXPECT_FALSE(fs::exists(outside)) << name;
   }
+}
+
+TEST_F(Archive, AnEntryCannotReplaceTheSessionMarker) {
+  std::vector<Entry> entries = goodEntries();
+  entries.push_back({sessionMarkerName, "morvelt session 1 1 pid:[1]\n"});
+  const fs::path fmu = root / "marker.fmu";
+  writeZip(fmu, entries);
+  FmuReading reading;
+  std::string error;
+  EXPECT_FALSE(read_fmu(fmu.string(), reading, error));
+  EXPECT_NE(error.find("session marker"), std::string::npos) << error;
+  EXPECT_TRUE(workIsEmpty());
 }
 
 TEST_F(Archive, BadArchivesFailCleanly) {

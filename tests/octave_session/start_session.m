@@ -10,6 +10,7 @@ function [pid, log] = start_session(folder, tmpdir, code, paths)
   fclose(fid);
   log = fullfile(folder, 'session.log');
   pidFile = fullfile(folder, 'session.pid');
+  fclose(fopen(log, 'w'));   % there to be read from the start
   pathArgs = cellfun(@(p) [' --path ' q(p)], paths, 'UniformOutput', false);
   % A simple command sent to the background: $! is octave-cli's own pid.
   command = sprintf(['cd %s; TMPDIR=%s %s --no-gui --norc --no-window-system --silent%s %s ' ...
