@@ -2,12 +2,13 @@
 // that ended sessions left: what goes and, above all, what stays.
 #include "working_folders.h"
 
+#include "private_tmpdir.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,30 +44,11 @@ std::string marker(long pid, unsigned long long start, const std::string& ns = o
   return "morvelt session " + std::to_string(pid) + " " + std::to_string(start) + " " + ns + "\n";
 }
 
-class WorkingFolders : public ::testing::Test {
+class WorkingFolders : public PrivateTmpdir {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    if (tmp != nullptr) savedTmpdir = tmp;
-    std::string pattern = (fs::temp_directory_path() / "working_folders_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    tmp_ = root / "tmp";
-    fs::create_directories(tmp_);
-    setenv("TMPDIR", tmp_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (savedTmpdir.empty()) {
-      unsetenv("TMPDIR");
-    } else {
-      setenv("TMPDIR", savedTmpdir.c_str(), 1);
-    }
-    fs::remove_all(root);
-  }
-
   // A folder in TMPDIR with that marker text (none when empty).
   fs::path folder(const std::string& name, const std::string& markerText) {
-    const fs::path f = tmp_ / name;
+    const fs::path f = work / name;
     fs::create_directories(f);
     writeText(f / "modelDescription.xml", "<x/>");
     if (!markerText.empty()) writeText(f / sessionMarkerName, markerText);
@@ -91,16 +73,13 @@ class WorkingFolders : public ::testing::Test {
     return {child, start};
   }
 
-  std::string savedTmpdir;
-  fs::path root;
-  fs::path tmp_;
 };
 
 TEST_F(WorkingFolders, ANewFolderCarriesItsSessionsMarker) {
   std::string error;
   const fs::path made = make_working_folder(error);
   ASSERT_FALSE(made.empty()) << error;
-  EXPECT_EQ(made.parent_path(), tmp_);
+  EXPECT_EQ(made.parent_path(), work);
   const std::string name = made.filename().string();
   EXPECT_EQ(name.size(), 10u);
   EXPECT_EQ(name.rfind("fmu_", 0), 0u);
@@ -148,15 +127,15 @@ TEST_F(WorkingFolders, OnlyFoldersOfEndedSessionsGo) {
   // folder with a dead marker, and a dead folder with a link to the outside.
   const fs::path linkedMarker = folder("fmu_lnkmrk", "");
   fs::create_symlink(outside / sessionMarkerName, linkedMarker / sessionMarkerName);
-  fs::create_directory_symlink(outside, tmp_ / "fmu_linked");
+  fs::create_directory_symlink(outside, work / "fmu_linked");
   const fs::path withLink = folder("fmu_withln", dead);
   fs::create_symlink(outside / "keep.txt", withLink / "link");
   fs::create_directory_symlink(outside, withLink / "linkedDir");
 
   EXPECT_EQ(remove_folders_of_ended_sessions(), 4);
-  for (const Case& c : cases) EXPECT_EQ(fs::exists(tmp_ / c.name), !c.goes) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(work / c.name), !c.goes) << c.name;
   EXPECT_TRUE(fs::exists(linkedMarker));
-  EXPECT_TRUE(fs::is_symlink(tmp_ / "fmu_linked"));
+  EXPECT_TRUE(fs::is_symlink(work / "fmu_linked"));
   EXPECT_FALSE(fs::exists(withLink));
   EXPECT_EQ(readText(outside / "keep.txt"), "kept");
   EXPECT_EQ(readText(outside / sessionMarkerName), dead);
