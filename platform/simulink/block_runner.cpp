@@ -380,9 +380,9 @@ BlockRunResult Runner::run() {
       break;
     }
     if (step == settings_.maxMajorSteps) {
-      ok =
-          fail(formatted("More than %zu major steps before t = %.17g (the option maxSteps sets the limit)",
-                         settings_.maxMajorSteps, t));
+      ok = fail(formatted(
+          "More than %zu major steps before t = %.17g (the option maxSteps sets the limit)",
+          settings_.maxMajorSteps, t));
       break;
     }
     // The solver starts afresh where a block asked for it (its states may

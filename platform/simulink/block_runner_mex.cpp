@@ -110,7 +110,8 @@ InputSignal functionSignal(const mxArray* handle) {
     for (mxArray* r : results)
       if (r != nullptr) mxDestroyArray(r);
     if (!numeric)
-      *error = !message.empty() ? "the function failed: " + message : "the function must give numbers";
+      *error = !message.empty() ? "the function failed: " + message
+                                : std::string("the function must give numbers");
     return numeric;
   };
   return signal;
@@ -245,9 +246,7 @@ const char* run_blocks_command(int, mxArray* plhs[], int nrhs, const mxArray* pr
     const mxArray* path = fieldOf(prhs[1], b, "path");
     const mxArray* userData = fieldOf(prhs[1], b, "UserData");
     if (path == nullptr || !mxIsChar(path) || userData == nullptr) return usage;
-    char* text = mxArrayToString(path);
-    std::string blockPath = text != nullptr ? text : "";
-    mxFree(text);
+    const std::string blockPath = textOf(path);
     if (!setUserData(blockPath.c_str(), userData)) return "set_param failed for a block's UserData";
     settings.inputs.emplace_back();
     if (!inputsOf(fieldOf(prhs[1], b, "inputs"), &settings.inputs.back()))

@@ -5,8 +5,9 @@
 #include <string>
 
 // Extracts every entry of the archive into `folder`. An entry whose name is
-// absolute or climbs out with "..", or takes the session marker's name, or declared sizes above the size budget
-// in all, fail before anything is written; an archive that is not a
+// absolute, climbs out with ".." or takes the session marker's name, or
+// declared sizes above the size budget in all, fail before anything is
+// written; an archive that is not a
 // readable zip, or a damaged entry, fail too. `error` says why; the caller
 // removes the folder then.
 bool extract_fmu(const std::string& archive, const std::filesystem::path& folder,
