@@ -40,7 +40,9 @@ function ud = trasko_block_userdata(fmu, blockName, writeResult, changes)
   ud = struct();
   ud.FMU.ModelData = md;
   ud.FMU.ModelDescriptionCptr = md.ModelDescriptionCptr;
-  ud.FMU.DefaultExperiment = fmu.DefaultExperiment;
+  if isfield(fmu, 'DefaultExperiment')
+    ud.FMU.DefaultExperiment = fmu.DefaultExperiment;
+  end
   ud.BlockConfig.Logger = struct('enable', false, 'logglevel', 0);
   ud.BlockConfig.ToleranceControlled = struct('enable', false, 'usesimulinkreltol', true, ...
                                               'reltol', 1e-4);
