@@ -1,9 +1,11 @@
 # MEX files and their Octave tests.
 #
-# add_mex(<name> SOURCES <sources...> [LIBRARIES <libs...>])
+# add_mex(<name> SOURCES <sources...> [LIBRARIES <libs...>] [HELP <file.m>])
 #   Builds <name>.mex into FMU_MEX_DIR against Octave's MEX headers. As with
 #   `mkoctfile --mex`, the interpreter's symbols come from the process that
-#   loads the file, so nothing of Octave is linked.
+#   loads the file, so nothing of Octave is linked. HELP: a file of comments
+#   only, copied beside it as <name>.m, where `help <name>` finds the text
+#   (the MEX file, found first, is what a call runs).
 #
 # add_octave_test(<name> SCRIPT <file.m> [PATH <dirs...>] [ENVIRONMENT <var=value...>])
 #   Runs the script in octave-cli with FMU_MEX_DIR, the toolbox folder and
@@ -32,7 +34,7 @@ function(add_mex name)
   if(NOT FMU_BUILD_MATLAB)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "HELP" "SOURCES;LIBRARIES" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   target_include_directories(${name} SYSTEM PRIVATE ${FMU_OCTAVE_INCLUDE_DIRS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
@@ -41,6 +43,9 @@ function(add_mex name)
     PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${FMU_MEX_DIR}
     POSITION_INDEPENDENT_CODE ON)
+  if(ARG_HELP)
+    configure_file(${ARG_HELP} ${FMU_MEX_DIR}/${name}.m COPYONLY)
+  endif()
 endfunction()
 
 function(add_octave_test name)

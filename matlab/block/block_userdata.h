@@ -6,8 +6,9 @@
 
 #include "mex.h"
 
-// The acute accent of the messages: one byte of the Windows ANSI code page.
-#define ACUTE "\xB4"
+// The acute accent of the messages, U+00B4 in UTF-8, the encoding of this
+// platform's texts.
+#define ACUTE "\xC2\xB4"
 
 // The block's UserData (gcb, then get_param), or null with the message
 // set. The array is the caller's to destroy.

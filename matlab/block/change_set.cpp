@@ -45,6 +45,38 @@ const ChangeRule* ruleFor(int type) {
   return nullptr;
 }
 
+struct Bound {
+  int attribute;
+  const char* name;
+  bool (*outside)(double value, double bound);
+};
+
+constexpr Bound realBounds[] = {
+    {att_min, "min", [](double value, double bound) { return value < bound; }},
+    {att_max, "max", [](double value, double bound) { return value > bound; }},
+};
+
+// A Real value within the variable's min and max (its own, else its
+// declared type's); a value outside them would run the model on a
+// parameter it declares impossible. The value is the variable's own, before
+// any negation of an alias.
+bool withinBounds(const ModelDescription* md, const XmlElement* variable, double value,
+                  const char** message) {
+  for (const Bound& b : realBounds) {
+    const char* text = get_type_attribute(md, variable->typeSpec, b.attribute);
+    char* end = nullptr;
+    const double bound = text != nullptr ? std::strtod(text, &end) : 0.0;
+    if (text == nullptr || end == text || !b.outside(value, bound)) continue;
+    std::snprintf(evaluationMessage, sizeof evaluationMessage,
+                  "set_modelvariables_from_changeset_internal: The evaluation %.17g for %.700s is "
+                  "out of range for the variable: its %s is %.17g",
+                  value, get_name(variable), b.name, bound);
+    *message = evaluationMessage;
+    return false;
+  }
+  return true;
+}
+
 // Writes one evaluated value, negated for a negated alias.
 fmiStatus writeChange(const FmuFunctionTable* f, fmiComponent c, ChangeTarget target,
                       fmiValueReference vr, bool negated, const ChangeValue& v) {
@@ -213,6 +245,10 @@ int set_modelvariables_from_changeset(const mxArray* userData, SimStruct* S, con
     ChangeValue value;
     if (!set_modelvariables_from_changeset_internal(workspace, strvalue, rule->target,
                                                     get_name(variable), &value, message)) {
+      ok = 0;
+      break;
+    }
+    if (rule->target == ChangeTarget::Real && !withinBounds(md, variable, value.real, message)) {
       ok = 0;
       break;
     }

@@ -23,6 +23,14 @@ std::string formatted(const char* format, ...) {
   return buffer;
 }
 
+// The name of the signal in an interrupt's message.
+std::string signalName(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    default: return "signal " + std::to_string(signal);
+  }
+}
 
 class Runner {
  public:
@@ -44,14 +52,16 @@ class Runner {
   bool call(std::size_t b, SimCallback which);
   bool fail(const std::string& message);
   bool forEachBlock(SimCallback which);
-  bool setInputs();
+  bool setInputs(double t);
+  void collectBreakpoints();
+  double nextTarget(double t) const;
   void setTime(double t, bool major);
   void putStates(const double* y);
   void getStates(double* y) const;
   void record(double t);
   bool majorStep(double t);
   bool createIntegrator(double t);
-  bool integrate(double* t, bool* crossed);
+  bool integrate(double* t, bool* restart);
   void recordCrossings(double t);
   void terminate(double t);
 
@@ -62,6 +72,8 @@ class Runner {
   BlockRunResult result_;
   std::size_t nx_ = 0;  // states of all blocks
   std::size_t nz_ = 0;  // zero-crossing signals of all blocks
+  std::vector<double> breakpoints_;  // the tables' times inside the span, ascending
+  std::vector<double> values_;       // one port's values, reused
 
   SUNContext context_ = nullptr;
   N_Vector y_ = nullptr;
@@ -108,11 +120,11 @@ bool Runner::forEachBlock(SimCallback which) {
   return true;
 }
 
-// Inputs hold the settings' constant values; a block given values must get
-// exactly one per element of every input port it declared, and a block
+// Inputs follow the settings' signals at t; a block given signals must get
+// one per input port it declared, each of the port's width, and a block
 // given none has every input at zero.
-bool Runner::setInputs() {
-  static const std::vector<std::vector<double>> none;
+bool Runner::setInputs(double t) {
+  static const std::vector<InputSignal> none;
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
     SimStruct* S = blocks_[b];
     const auto& given = b < settings_.inputs.size() ? settings_.inputs[b] : none;
@@ -126,18 +138,38 @@ bool Runner::setInputs() {
                             S->path.c_str(), S->inputs.size(), given.size()));
     for (std::size_t i = 0; i < given.size(); ++i) {
       SimPort& p = S->inputs[i];
-      if (given[i].size() != static_cast<std::size_t>(p.width))
+      std::string error;
+      if (!given[i].valuesAt(t, &values_, &error))
+        return fail(formatted("Input port %zu of block '%.400s' at t = %.17g: %.400s", i + 1,
+                              S->path.c_str(), t, error.c_str()));
+      if (values_.size() != static_cast<std::size_t>(p.width))
         return fail(
             formatted("Input port %zu of block '%.400s' has width %d; %zu values were given", i + 1,
-                      S->path.c_str(), p.width, given[i].size()));
-      for (std::size_t k = 0; k < given[i].size(); ++k) {
-        if (!p.setElement(k, given[i][k]))
+                      S->path.c_str(), p.width, values_.size()));
+      for (std::size_t k = 0; k < values_.size(); ++k) {
+        if (!p.setElement(k, values_[k]))
           return fail(formatted("Input port %zu of block '%.400s' cannot hold the value %.17g",
-                                i + 1, S->path.c_str(), given[i][k]));
+                                i + 1, S->path.c_str(), values_[k]));
       }
     }
   }
   return true;
+}
+
+void Runner::collectBreakpoints() {
+  for (const auto& block : settings_.inputs)
+    for (const InputSignal& signal : block)
+      for (double t : signal.times)
+        if (t > settings_.startTime && t < settings_.stopTime) breakpoints_.push_back(t);
+  std::sort(breakpoints_.begin(), breakpoints_.end());
+  breakpoints_.erase(std::unique(breakpoints_.begin(), breakpoints_.end()), breakpoints_.end());
+}
+
+// Where the variable-step solver may go from t: the next table time, else
+// the stop time.
+double Runner::nextTarget(double t) const {
+  auto next = std::upper_bound(breakpoints_.begin(), breakpoints_.end(), t);
+  return next != breakpoints_.end() ? *next : settings_.stopTime;
 }
 
 void Runner::setTime(double t, bool major) {
@@ -174,7 +206,7 @@ void Runner::record(double t) {
 // One major time step: every block's outputs, then the record of the step.
 bool Runner::majorStep(double t) {
   setTime(t, true);
-  if (!forEachBlock(SimCallback::Outputs)) return false;
+  if (!setInputs(t) || !forEachBlock(SimCallback::Outputs)) return false;
   record(t);
   for (SimStruct* S : blocks_) result_.stopRequested = result_.stopRequested || S->stopRequested;
   return true;
@@ -185,6 +217,7 @@ int Runner::rhs(sunrealtype t, N_Vector y, N_Vector ydot, void* self) {
   Runner& r = *static_cast<Runner*>(self);
   r.setTime(t, false);
   r.putStates(N_VGetArrayPointer(y));
+  if (!r.setInputs(t)) return -1;
   double* dx = N_VGetArrayPointer(ydot);
   dx[0] = 0.0;
   for (std::size_t b = 0; b < r.blocks_.size(); ++b) {
@@ -206,6 +239,7 @@ int Runner::roots(sunrealtype t, N_Vector y, sunrealtype* g, void* self) {
   Runner& r = *static_cast<Runner*>(self);
   r.setTime(t, false);
   r.putStates(N_VGetArrayPointer(y));
+  if (!r.setInputs(t)) return -1;
   for (std::size_t b = 0; b < r.blocks_.size(); ++b) {
     SimStruct* S = r.blocks_[b];
     if (S->nonsampledZCs.empty()) continue;
@@ -251,15 +285,18 @@ bool Runner::createIntegrator(double t) {
 }
 
 // Advances to the next major step: one integrator step, ended early just
-// past a located crossing; with a fixed step, exactly one step.
-bool Runner::integrate(double* t, bool* crossed) {
+// past a located crossing or at a table's time (restart: the solver must
+// start afresh there); with a fixed step, exactly one step.
+bool Runner::integrate(double* t, bool* restart) {
   sunrealtype reached = *t;
   int flag;
   if (settings_.fixedStep > 0) {
     const double target = std::min(*t + settings_.fixedStep, settings_.stopTime);
     flag = CVode(cvode_, target, y_, &reached, CV_NORMAL);
   } else {
-    flag = CVode(cvode_, settings_.stopTime, y_, &reached, CV_ONE_STEP);
+    const double target = nextTarget(*t);
+    flag = CVodeSetStopTime(cvode_, target);
+    if (flag == CV_SUCCESS) flag = CVode(cvode_, target, y_, &reached, CV_ONE_STEP);
   }
   if (flag < 0) {
     if (result_.error.empty())
@@ -267,8 +304,9 @@ bool Runner::integrate(double* t, bool* crossed) {
                      cvodeMessage_.c_str()));
     return false;
   }
-  *crossed = flag == CV_ROOT_RETURN;
-  if (*crossed) {
+  const bool crossed = flag == CV_ROOT_RETURN;
+  *restart = crossed || (flag == CV_TSTOP_RETURN && reached < settings_.stopTime);
+  if (crossed) {
     recordCrossings(reached);
     // The solver may stop where a signal is exactly 0; the major step goes
     // just past that point, inside the step the solver took, so that the
@@ -326,22 +364,31 @@ BlockRunResult Runner::run() {
     S->relTol = settings_.relativeTolerance;
   }
   if (!forEachBlock(SimCallback::InitializeSizes) ||
-      !forEachBlock(SimCallback::InitializeSampleTimes) || !setInputs())
+      !forEachBlock(SimCallback::InitializeSampleTimes) || !setInputs(t))
     return result_;
+  collectBreakpoints();
 
   bool ok = forEachBlock(SimCallback::Start) && forEachBlock(SimCallback::InitializeConditions) &&
             createIntegrator(t);
-  bool crossed = false;
+  bool restart = false;
   for (std::size_t step = 0; ok; ++step) {
     if (!majorStep(t) || result_.stopRequested || t >= settings_.stopTime) break;
+    if (settings_.interrupt != nullptr && *settings_.interrupt != 0) {
+      result_.interruptedBy = *settings_.interrupt;
+      ok = fail(formatted("The run was interrupted by %s at t = %.17g",
+                          signalName(result_.interruptedBy).c_str(), t));
+      break;
+    }
     if (step == settings_.maxMajorSteps) {
-      ok =
-          fail(formatted("More than %zu major steps before t = %.17g", settings_.maxMajorSteps, t));
+      ok = fail(formatted(
+          "More than %zu major steps before t = %.17g (the option maxSteps sets the limit)",
+          settings_.maxMajorSteps, t));
       break;
     }
     // The solver starts afresh where a block asked for it (its states may
-    // have jumped) and after a crossing (its inputs may have jumped).
-    bool reset = crossed;
+    // have jumped), after a crossing (its inputs may have jumped) and at a
+    // table's time (an input's slope changes there).
+    bool reset = restart;
     for (SimStruct* S : blocks_) {
       reset = reset || S->solverNeedsReset;
       S->solverNeedsReset = false;
@@ -354,7 +401,7 @@ BlockRunResult Runner::run() {
       }
       ++result_.solverResets;
     }
-    ok = integrate(&t, &crossed);
+    ok = integrate(&t, &restart);
   }
   result_.endTime = t;
   terminate(t);
@@ -363,6 +410,33 @@ BlockRunResult Runner::run() {
 }
 
 }  // namespace
+
+InputSignal InputSignal::constant(std::vector<double> values) {
+  InputSignal signal;
+  signal.rows.push_back(std::move(values));
+  return signal;
+}
+
+bool InputSignal::valuesAt(double t, std::vector<double>* values, std::string* error) const {
+  if (function) return function(t, values, error);
+  if (rows.empty()) {
+    values->clear();
+    return true;
+  }
+  // The first row after t; the row before it holds at t exactly.
+  const std::size_t after = static_cast<std::size_t>(
+      std::upper_bound(times.begin(), times.end(), t) - times.begin());
+  if (times.empty() || after == 0 || after == times.size()) {
+    *values = rows[times.empty() || after == 0 ? 0 : rows.size() - 1];
+    return true;
+  }
+  const std::vector<double>& a = rows[after - 1];
+  const std::vector<double>& b = rows[after];
+  const double w = (t - times[after - 1]) / (times[after] - times[after - 1]);
+  values->resize(a.size());
+  for (std::size_t k = 0; k < a.size(); ++k) (*values)[k] = a[k] + w * (b[k] - a[k]);
+  return true;
+}
 
 BlockRunResult run_blocks(const std::vector<SimStruct*>& blocks, const BlockRunSettings& settings,
                           BlockCallback call) {

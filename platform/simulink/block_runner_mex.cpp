@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "block_runner.h"
+#include "run_interrupt.h"
 #include "sfunction.h"
 
 namespace {
@@ -23,6 +24,55 @@ bool numberOf(const mxArray* options, const char* name, double* value) {
   return true;
 }
 
+struct NumberOption {
+  const char* name;
+  double BlockRunSettings::*setting;
+};
+
+constexpr NumberOption numberOptions[] = {
+    {"startTime", &BlockRunSettings::startTime},
+    {"stopTime", &BlockRunSettings::stopTime},
+    {"relTol", &BlockRunSettings::relativeTolerance},
+    {"absTol", &BlockRunSettings::absoluteTolerance},
+    {"maxStep", &BlockRunSettings::maxStep},
+    {"fixedStep", &BlockRunSettings::fixedStep},
+};
+constexpr const char* maxStepsOption = "maxSteps";
+
+std::string optionNames() {
+  std::string names;
+  for (const NumberOption& o : numberOptions) names += std::string(o.name) + ", ";
+  return names + maxStepsOption;
+}
+
+// The options by name; a name it does not know is refused, with the list.
+const char* settingsOf(const mxArray* options, BlockRunSettings* settings) {
+  static std::string message;
+  if (options != nullptr && mxIsStruct(options)) {
+    for (int f = 0; f < mxGetNumberOfFields(options); ++f) {
+      const std::string name = mxGetFieldNameByNumber(options, f);
+      bool known = name == maxStepsOption;
+      for (const NumberOption& o : numberOptions) known = known || name == o.name;
+      if (!known) {
+        message = "unknown option \"" + name + "\"; the options are " + optionNames();
+        return message.c_str();
+      }
+    }
+  }
+  for (const NumberOption& o : numberOptions) {
+    if (!numberOf(options, o.name, &(settings->*o.setting))) return "the options must be numbers";
+  }
+  // Without its own, the absolute tolerance follows the relative one in
+  // the ratio of Simulink's defaults (1e-6 to 1e-3).
+  if (fieldOf(options, 0, "absTol") == nullptr)
+    settings->absoluteTolerance = settings->relativeTolerance * 1e-3;
+  double maxSteps = static_cast<double>(settings->maxMajorSteps);
+  if (!numberOf(options, maxStepsOption, &maxSteps) || !(maxSteps >= 1 && maxSteps <= 1e9))
+    return "the options must be numbers";
+  settings->maxMajorSteps = static_cast<std::size_t>(maxSteps);
+  return nullptr;
+}
+
 std::vector<double> valuesOf(const mxArray* a) {
   std::vector<double> values;
   if (a == nullptr || !(mxIsDouble(a) || mxIsLogical(a)) || mxIsComplex(a)) return values;
@@ -32,19 +82,81 @@ std::vector<double> valuesOf(const mxArray* a) {
   return values;
 }
 
-// A block's inputs: a cell of one vector per port, or one value per port.
-bool inputsOf(const mxArray* a, std::vector<std::vector<double>>* inputs) {
+bool isNumeric(const mxArray* a) {
+  return a != nullptr && (mxIsDouble(a) || mxIsLogical(a)) && !mxIsComplex(a);
+}
+
+std::string textOf(const mxArray* a) {
+  char* chars = a != nullptr && mxIsChar(a) ? mxArrayToString(a) : nullptr;
+  std::string copy = chars != nullptr ? chars : "";
+  mxFree(chars);
+  return copy;
+}
+
+// A function handle of t, called through input_signal_value, which hands
+// back the function's error as a text; the handle is kept by the caller's
+// arguments for the whole run.
+InputSignal functionSignal(const mxArray* handle) {
+  InputSignal signal;
+  signal.function = [handle](double t, std::vector<double>* values, std::string* error) {
+    mxArray* args[2] = {const_cast<mxArray*>(handle), mxCreateDoubleScalar(t)};
+    mxArray* results[2] = {nullptr, nullptr};
+    mexSetTrapFlag(1);
+    const int failed = mexCallMATLAB(2, results, 2, args, "input_signal_value");
+    mxDestroyArray(args[1]);
+    const std::string message = failed == 0 ? textOf(results[1]) : "it could not be called";
+    const bool numeric = failed == 0 && message.empty() && isNumeric(results[0]);
+    *values = numeric ? valuesOf(results[0]) : std::vector<double>();
+    for (mxArray* r : results)
+      if (r != nullptr) mxDestroyArray(r);
+    if (!numeric)
+      *error = !message.empty() ? "the function failed: " + message
+                                : std::string("the function must give numbers");
+    return numeric;
+  };
+  return signal;
+}
+
+// A table [t u1 .. uw]: a row per time, the times non-decreasing.
+bool tableSignal(const mxArray* a, InputSignal* signal) {
+  const std::size_t rows = mxGetM(a), columns = mxGetN(a);
+  const std::vector<double> cells = valuesOf(a);  // column-major
+  for (std::size_t r = 0; r < rows; ++r) {
+    const double t = cells[r];
+    if (!std::isfinite(t) || (r > 0 && t < cells[r - 1])) return false;
+    signal->times.push_back(t);
+    std::vector<double> row;
+    for (std::size_t c = 1; c < columns; ++c) row.push_back(cells[c * rows + r]);
+    signal->rows.push_back(std::move(row));
+  }
+  return true;
+}
+
+// One port's signal: a function handle of t, a table of at least two rows
+// [t u], or a constant (a vector of the port's width).
+bool portSignalOf(const mxArray* port, InputSignal* signal) {
+  if (port != nullptr && mxIsClass(port, "function_handle")) {
+    *signal = functionSignal(port);
+    return true;
+  }
+  if (!isNumeric(port) || mxGetNumberOfDimensions(port) != 2) return false;
+  if (mxGetM(port) >= 2 && mxGetN(port) >= 2) return tableSignal(port, signal);
+  *signal = InputSignal::constant(valuesOf(port));
+  return true;
+}
+
+// A block's inputs: a cell of one signal per port, or one value per port.
+bool inputsOf(const mxArray* a, std::vector<InputSignal>* inputs) {
   if (a == nullptr || mxIsEmpty(a)) return true;
   if (mxIsCell(a)) {
     for (std::size_t i = 0; i < mxGetNumberOfElements(a); ++i) {
-      const mxArray* port = mxGetCell(a, static_cast<mwIndex>(i));
-      if (port == nullptr || !(mxIsDouble(port) || mxIsLogical(port))) return false;
-      inputs->push_back(valuesOf(port));
+      inputs->emplace_back();
+      if (!portSignalOf(mxGetCell(a, static_cast<mwIndex>(i)), &inputs->back())) return false;
     }
     return true;
   }
-  if (!mxIsDouble(a) && !mxIsLogical(a)) return false;
-  for (double v : valuesOf(a)) inputs->push_back({v});
+  if (!isNumeric(a)) return false;
+  for (double v : valuesOf(a)) inputs->push_back(InputSignal::constant({v}));
   return true;
 }
 
@@ -125,16 +237,7 @@ const char* run_blocks_command(int, mxArray* plhs[], int nrhs, const mxArray* pr
   if (options != nullptr && !mxIsStruct(options) && !mxIsEmpty(options)) return usage;
 
   BlockRunSettings settings;
-  double maxSteps = static_cast<double>(settings.maxMajorSteps);
-  if (!numberOf(options, "startTime", &settings.startTime) ||
-      !numberOf(options, "stopTime", &settings.stopTime) ||
-      !numberOf(options, "relTol", &settings.relativeTolerance) ||
-      !numberOf(options, "absTol", &settings.absoluteTolerance) ||
-      !numberOf(options, "maxStep", &settings.maxStep) ||
-      !numberOf(options, "fixedStep", &settings.fixedStep) ||
-      !numberOf(options, "maxSteps", &maxSteps) || !(maxSteps >= 1 && maxSteps <= 1e9))
-    return "the options must be numbers";
-  settings.maxMajorSteps = static_cast<std::size_t>(maxSteps);
+  if (const char* error = settingsOf(options, &settings)) return error;
 
   const std::size_t n = mxGetNumberOfElements(prhs[1]);
   std::vector<std::unique_ptr<SimStruct>> blocks;
@@ -143,17 +246,20 @@ const char* run_blocks_command(int, mxArray* plhs[], int nrhs, const mxArray* pr
     const mxArray* path = fieldOf(prhs[1], b, "path");
     const mxArray* userData = fieldOf(prhs[1], b, "UserData");
     if (path == nullptr || !mxIsChar(path) || userData == nullptr) return usage;
-    char* text = mxArrayToString(path);
-    std::string blockPath = text != nullptr ? text : "";
-    mxFree(text);
+    const std::string blockPath = textOf(path);
     if (!setUserData(blockPath.c_str(), userData)) return "set_param failed for a block's UserData";
     settings.inputs.emplace_back();
     if (!inputsOf(fieldOf(prhs[1], b, "inputs"), &settings.inputs.back()))
-      return "a block's inputs must be numbers, or a cell of one vector per port";
+      return "a block's inputs must be numbers, or a cell with one signal per port: a constant, "
+             "a function handle of t, or a table [t u] with non-decreasing times";
     blocks.push_back(std::make_unique<SimStruct>());
     blocks.back()->path = blockPath;
     pointers.push_back(blocks.back().get());
   }
-  plhs[0] = resultOf(run_blocks(pointers, settings, sim_call));
+  RunInterrupt interrupt;
+  settings.interrupt = interrupt.flag();
+  const BlockRunResult result = run_blocks(pointers, settings, sim_call);
+  interrupt.restore(result.interruptedBy != 0);
+  plhs[0] = resultOf(result);
   return nullptr;
 }

@@ -2,9 +2,12 @@
 // block runner:
 //   r = S('run', blocks, options)
 // blocks: struct array with `path`, `UserData` and optionally `inputs` (a
-// cell with one vector per input port, or a vector of one value per scalar
-// port). options (optional): startTime, stopTime, relTol, absTol, maxStep,
-// fixedStep, maxSteps. Each block's UserData is handed to set_param first.
+// cell with one signal per input port: a constant vector, a function
+// handle of t, or a table [t u] of two rows or more; or a vector of one
+// value per scalar port). options (optional): startTime, stopTime, relTol,
+// absTol (default relTol / 1000), maxStep, fixedStep, maxSteps; any other
+// name is refused. Each block's UserData is handed to set_param first.
+// SIGINT and SIGTERM during the run end it at the next major step.
 // r: time (major steps, a column), outputs and states (cells, one matrix
 // per block, a row per major step), error, errorBlock, errorCallback,
 // stopRequested, endTime, zeroCrossings (rows [time block signal], counted

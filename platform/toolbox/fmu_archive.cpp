@@ -1,5 +1,7 @@
 #include "fmu_archive.h"
 
+#include "working_folders.h"
+
 #include <zip.h>
 
 #include <cstdint>
@@ -88,18 +90,6 @@ bool extractEntry(zip_t* archive, zip_uint64_t index, const std::string& name, z
 
 }  // namespace
 
-fs::path make_working_folder(std::string& error) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/fmu_XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) {
-    error = "cannot create a working folder from \"" + pattern + "\"";
-    return {};
-  }
-  return fs::path(name.data());
-}
-
 bool extract_fmu(const std::string& archivePath, const fs::path& folder, std::string& error) {
   int code = 0;
   std::unique_ptr<zip_t, ZipCloser> archive(zip_open(archivePath.c_str(), ZIP_RDONLY, &code));
@@ -129,6 +119,10 @@ bool extract_fmu(const std::string& archivePath, const fs::path& folder, std::st
     std::string name = st.name;
     if (!isSafeEntryName(name)) {
       error = "the entry \"" + name + "\" would be written outside the working folder";
+      return false;
+    }
+    if (name == sessionMarkerName) {
+      error = "the entry \"" + name + "\" would replace the working folder's session marker";
       return false;
     }
     if (st.size > budgetLeft) {

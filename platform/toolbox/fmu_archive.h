@@ -4,13 +4,10 @@
 #include <filesystem>
 #include <string>
 
-// A new, empty folder of this process in the temporary directory (TMPDIR,
-// else /tmp). Empty path with `error` set on failure.
-std::filesystem::path make_working_folder(std::string& error);
-
 // Extracts every entry of the archive into `folder`. An entry whose name is
-// absolute or climbs out with "..", or declared sizes above the size budget
-// in all, fail before anything is written; an archive that is not a
+// absolute, climbs out with ".." or takes the session marker's name, or
+// declared sizes above the size budget in all, fail before anything is
+// written; an archive that is not a
 // readable zip, or a damaged entry, fail too. `error` says why; the caller
 // removes the folder then.
 bool extract_fmu(const std::string& archive, const std::filesystem::path& folder,

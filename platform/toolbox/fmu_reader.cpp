@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "fmu_archive.h"
+#include "working_folders.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,8 @@
 // the parsed record that blocks read through the model-description
 // accessors. Records and their folders stay until this MEX file is cleared
 // or the interpreter exits; a folder whose library a block still has
-// loaded goes once the block frees it.
+// loaded goes once the block frees it. The first call of a session removes
+// the folders that killed sessions left behind (working_folders.h).
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -18,6 +19,7 @@
 #include "files_in_use.h"
 #include "fmu_reader.h"
 #include "mex.h"
+#include "working_folders.h"
 
 namespace {
 
@@ -198,6 +200,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // On every call: the interpreter may keep this file loaded across a
   // clear, and then its statics, but its next clear needs the hook again.
   mexAtExit(releaseAll);
+  // The first reading of a session clears what killed sessions left.
+  static bool swept = false;
+  if (!swept) {
+    swept = true;
+    remove_folders_of_ended_sessions();
+  }
 
   char* path = mxArrayToString(prhs[0]);
   if (path == nullptr) mexErrMsgTxt("the argument must be the path of an FMU file");

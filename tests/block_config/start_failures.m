@@ -56,7 +56,7 @@ call_block(h, 'mdlTerminate');
 % fixed-step solver; each of the three fields must have its class.
 useSimulink = set_path(base, 'BlockConfig.ToleranceControlled.usesimulinkreltol', true);
 Trasko('set', h, 'fixed_step_solver', true);
-expect(useSimulink, ['Cannot use Simulink' char(180) 's relative tolerance when a fixed step ' ...
+expect(useSimulink, ['Cannot use Simulink' acute_accent() 's relative tolerance when a fixed step ' ...
                      'solver is used' char(10)]);
 expect(base, noStartValues);
 Trasko('set', h, 'fixed_step_solver', false);

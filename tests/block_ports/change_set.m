@@ -111,4 +111,37 @@ assert_status(h, ud, 'mdlStart', corrupt);
 calls = read_call_log(log);
 assert(strcmp(calls{end - 1}, 'fmiSetReal 1 1=7'), '%s', strjoin(calls, ' | '));
 
+% A Real value outside the variable's min or max (its own, else its declared
+% type's) stops the block before the value is written; the bound itself is
+% within. The check is on the variable's own value, before an alias's
+% negation.
+setReal = @(calls) calls(strncmp(calls, 'fmiSetReal', 10));
+bounded = [sv('m', 1, 'Real min="0" max="2.5"', ''), sv('t', 2, 'Real declaredType="Unit"', ''), ...
+           sv('own', 3, 'Real declaredType="Unit" max="3"', ''), ...
+           sv('mn', 1, 'Real min="-2.5" max="0"', neg)];
+boundedCptr = description_cptr(bounded, '<Type name="Unit"><RealType min="-1" max="1"/></Type>');
+range = @(value, name, bound, limit) sprintf(['set_modelvariables_from_changeset_internal: ' ...
+  'The evaluation %s for %s is out of range for the variable: its %s is %s'], value, name, bound, limit);
+cases = {1, '-2', range('-2', 'm', 'min', '0');
+         1, '-1e-300', range('-1e-300', 'm', 'min', '0');
+         1, '2.5 + 1e-12', range('2.5000000000010001', 'm', 'max', '2.5');
+         2, '-1.5', range('-1.5', 't', 'min', '-1');
+         2, '2', range('2', 't', 'max', '1');
+         3, '3.5', range('3.5', 'own', 'max', '3');
+         3, '-2', range('-2', 'own', 'min', '-1');
+         4, '1', range('1', 'mn', 'max', '0')};
+for k = 1:size(cases, 1)
+  log = fake_script();
+  ud = with_changes(block_userdata(boundedCptr), cases(k, 1:2));
+  assert_status(h, ud, 'mdlStart', cases{k, 3});
+  assert(isempty(setReal(read_call_log(log))), 'case %d wrote the value', k);
+end
+log = fake_script();
+within = {1, '0'; 1, '2.5'; 2, '-1'; 3, '3'; 4, '-2.5'};
+assert_status(h, with_changes(block_userdata(boundedCptr), within), 'mdlStart', '');
+calls = setReal(read_call_log(log));
+assert(isequal(calls, {'fmiSetReal 1 1=0', 'fmiSetReal 1 1=2.5', 'fmiSetReal 1 2=-1', ...
+                       'fmiSetReal 1 3=3', 'fmiSetReal 1 1=2.5'}), '%s', strjoin(calls, ' | '));
+call_block(h, 'mdlTerminate');
+
 Trasko('delete', h);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,6 +29,7 @@ struct TestBlock {
   int majorDerivatives = 0;  // derivatives asked in a major step: never expected
   bool nanDerivative = false;
   int inputs = 0;
+  bool slopeIsInput = false;  // the derivative of each state is input 1
   std::vector<double> inputSeen;
 };
 
@@ -76,7 +79,9 @@ bool testCall(SimStruct* S, SimCallback which) {
     case SimCallback::Derivatives:
       if (ssIsMajorTimeStep(S)) ++b.majorDerivatives;
       for (std::size_t i = 0; i < b.slope.size(); ++i)
-        ssGetdX(S)[i] = b.nanDerivative && ssGetT(S) > 0.5 ? NAN : b.slope[i];
+        ssGetdX(S)[i] = b.nanDerivative && ssGetT(S) > 0.5 ? NAN
+                        : b.slopeIsInput                   ? *ssGetInputPortRealSignalPtrs(S, 0)[0]
+                                                           : b.slope[i];
       break;
     case SimCallback::ZeroCrossings: {
       std::vector<double> x(ssGetContStates(S), ssGetContStates(S) + ssGetNumContStates(S));
@@ -116,6 +121,19 @@ class BlockRunner : public ::testing::Test {
   BlockRunSettings settings = span(0.0, 1.0);
   std::vector<SimStruct> structs;
 };
+
+std::vector<InputSignal> constants(const std::vector<std::vector<double>>& ports) {
+  std::vector<InputSignal> signals;
+  for (const auto& values : ports) signals.push_back(InputSignal::constant(values));
+  return signals;
+}
+
+InputSignal table(std::vector<double> times, std::vector<double> values) {
+  InputSignal signal;
+  signal.times = std::move(times);
+  for (double v : values) signal.rows.push_back({v});
+  return signal;
+}
 
 double finalState(const BlockRunResult& r, std::size_t block = 0, std::size_t i = 0) {
   return r.states[block].back()[i];
@@ -270,14 +288,14 @@ TEST_F(BlockRunner, NonFiniteDerivativesStopTheRunWithTheStateAndTime) {
 TEST_F(BlockRunner, InputsHoldTheGivenValuesAndMustFitThePorts) {
   TestBlock block;
   block.inputs = 2;
-  settings.inputs = {{{1.5}, {-2}}};
+  settings.inputs = {constants({{1.5}, {-2}})};
   BlockRunResult r = run({&block});
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(block.inputSeen, (std::vector<double>{1.5, -2}));
 
   // Without values, or with no entry for the block, every input is zero.
-  for (const auto& none : {std::vector<std::vector<std::vector<double>>>{{}},
-                           std::vector<std::vector<std::vector<double>>>{}}) {
+  for (const auto& none : {std::vector<std::vector<InputSignal>>{{}},
+                           std::vector<std::vector<InputSignal>>{}}) {
     TestBlock unfed;
     unfed.inputs = 2;
     settings.inputs = none;
@@ -290,7 +308,7 @@ TEST_F(BlockRunner, InputsHoldTheGivenValuesAndMustFitThePorts) {
        {std::vector<std::vector<double>>{{1}}, std::vector<std::vector<double>>{{1}, {2, 3}}}) {
     TestBlock other;
     other.inputs = 2;
-    settings.inputs = {wrong};
+    settings.inputs = {constants(wrong)};
     r = run({&other});
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.callbackFailed);
@@ -298,6 +316,104 @@ TEST_F(BlockRunner, InputsHoldTheGivenValuesAndMustFitThePorts) {
     EXPECT_EQ(other.calls[SimCallback::Start], 0);
     EXPECT_EQ(other.calls[SimCallback::Terminate], 0);
   }
+}
+
+// A table's input: linear between its rows, held at its ends, and the
+// solver steps to each of its times; x' = u integrates it.
+TEST_F(BlockRunner, TableInputsAreInterpolatedHeldAndSteppedTo) {
+  struct Case {
+    const char* name;
+    InputSignal signal;
+    double integral;  // of u over [0, 1]
+    std::function<double(double t)> u;  // as the major steps must see it
+  } cases[] = {
+      {"a triangle", table({0, 0.5, 1}, {0, 1, 0}), 0.5,
+       [](double t) { return t <= 0.5 ? 2 * t : 2 - 2 * t; }},
+      {"held at both ends", table({0.2, 0.4}, {2, 3}), 0.2 * 2 + 0.2 * 2.5 + 0.6 * 3,
+       [](double t) { return t <= 0.2 ? 2 : t >= 0.4 ? 3 : 2 + (t - 0.2) * 5; }},
+      {"a jump at a time given twice", table({0, 0.5, 0.5, 1}, {0, 0, 1, 1}), 0.5,
+       [](double t) { return t < 0.5 ? 0.0 : 1.0; }},
+      {"a kink off the solver's steps", table({0, 0.3337, 1}, {1, 1, -1}),
+       0.3337 /* the falling part integrates to 0 */, [](double t) {
+         return t <= 0.3337 ? 1 : 1 - 2 * (t - 0.3337) / (1 - 0.3337);
+       }},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBlock block;
+    block.inputs = 1;
+    block.slopeIsInput = true;
+    double worst = 0;
+    block.onMajorOutputs = [&](SimStruct* S) {
+      worst = std::max(worst, std::fabs(*ssGetInputPortRealSignalPtrs(S, 0)[0] - c.u(ssGetT(S))));
+    };
+    settings.inputs = {{c.signal}};
+    settings.relativeTolerance = 1e-10;
+    settings.absoluteTolerance = 1e-12;
+    BlockRunResult r = run({&block});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_LT(worst, 1e-12);
+    EXPECT_NEAR(finalState(r), c.integral, 1e-9);
+    for (double t : c.signal.times) {
+      if (t > 0 && t < 1)
+        EXPECT_NE(std::find(r.times.begin(), r.times.end(), t), r.times.end()) << t;
+    }
+    registry().clear();
+  }
+}
+
+TEST_F(BlockRunner, AFunctionInputIsAskedAtEveryPointAndItsFailureEndsTheRun) {
+  TestBlock block;
+  block.inputs = 1;
+  block.slopeIsInput = true;
+  InputSignal sine;
+  sine.function = [](double t, std::vector<double>* values, std::string*) {
+    *values = {std::sin(3 * t)};
+    return true;
+  };
+  settings.inputs = {{sine}};
+  settings.relativeTolerance = 1e-10;
+  settings.absoluteTolerance = 1e-12;
+  BlockRunResult r = run({&block});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_NEAR(finalState(r), (1 - std::cos(3.0)) / 3, 1e-8);
+
+  TestBlock other;
+  other.inputs = 1;
+  InputSignal failing;
+  failing.function = [](double t, std::vector<double>* values, std::string* error) {
+    *values = {0};
+    *error = "no value";
+    return t < 0.25;
+  };
+  settings.inputs = {{failing}};
+  r = run({&other});
+  EXPECT_FALSE(r.ok);
+  const std::string prefix = "Input port 1 of block 'model/block1' at t = ";
+  ASSERT_EQ(r.error.rfind(prefix, 0), 0u) << r.error;
+  EXPECT_GE(std::stod(r.error.substr(prefix.size())), 0.25) << r.error;
+  EXPECT_EQ(r.error.substr(r.error.size() - 10), ": no value") << r.error;
+  EXPECT_EQ(other.calls[SimCallback::Terminate], 1);
+}
+
+TEST_F(BlockRunner, AnInterruptEndsTheRunAtTheNextMajorStep) {
+  volatile std::sig_atomic_t interrupt = 0;
+  TestBlock block;
+  block.onMajorOutputs = [&](SimStruct* S) {
+    if (ssGetT(S) >= 0.3) interrupt = SIGTERM;
+  };
+  settings.interrupt = &interrupt;
+  BlockRunResult r = run({&block});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.interruptedBy, SIGTERM);
+  EXPECT_GE(r.endTime, 0.3);
+  EXPECT_LT(r.endTime, 0.3 + 1.0 / 50);
+  EXPECT_EQ(r.times.back(), r.endTime);
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "The run was interrupted by SIGTERM at t = %.17g",
+                r.endTime);
+  EXPECT_EQ(r.error, expected);
+  EXPECT_EQ(block.calls[SimCallback::Terminate], 1);
 }
 
 TEST_F(BlockRunner, BlocksIntegrateSideBySide) {

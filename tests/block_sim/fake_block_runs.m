@@ -172,7 +172,7 @@ cd(previous);
 % one instance, so the second block cannot start; the first is still freed.
 log = fake_script(work, 'states 1', 'indicators 1');
 blocks = struct('path', {'runs/first', 'runs/second'}, 'UserData', {ud, ud}, 'inputs', {0, 0});
-printed = evalc('r = Trasko(''run'', blocks, span);');
+printed = evalc('r = Trasko(''run'', blocks, rmfield(span, ''inputs''));');
 assert(strcmp(r.error, 'Could not instantiate model in mdlStart') && ...
        strcmp(r.errorBlock, 'runs/second') && strcmp(r.errorCallback, 'mdlStart'), r.error);
 assert(numel(read_calls(log, 'fmiInstantiateModel')) == 2);

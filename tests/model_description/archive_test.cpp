@@ -14,6 +14,8 @@
 
 #include "fmu_archive.h"
 #include "fmu_reader.h"
+#include "private_tmpdir.h"
+#include "working_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -123,27 +125,8 @@ void writeLyingZip(const fs::path& file, const std::vector<LyingEntry>& entries)
   writeBytes(file, bytes);
 }
 
-class Archive : public ::testing::Test {
+class Archive : public PrivateTmpdir {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    if (tmp != nullptr) savedTmpdir = tmp;
-    std::string pattern = (fs::temp_directory_path() / "archive_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    work = root / "work dir";
-    fs::create_directories(work);
-    setenv("TMPDIR", work.c_str(), 1);
-  }
-  void TearDown() override {
-    if (savedTmpdir.empty()) {
-      unsetenv("TMPDIR");
-    } else {
-      setenv("TMPDIR", savedTmpdir.c_str(), 1);
-    }
-    fs::remove_all(root);
-  }
-
   bool workIsEmpty() const { return fs::is_empty(work); }
 
   std::vector<Entry> goodEntries() const {
@@ -152,10 +135,6 @@ class Archive : public ::testing::Test {
             {"binaries/linux64/M.so", libraryBytes},
             {"documentation/index.html", "<html/>"}};
   }
-
-  std::string savedTmpdir;
-  fs::path root;
-  fs::path work;
 };
 
 TEST_F(Archive, UnzipsIntoANewFolderAndParses) {
@@ -176,30 +155,35 @@ TEST_F(Archive, UnzipsIntoANewFolderAndParses) {
   EXPECT_STREQ(get_attribute(first.description->record()->root, att_modelIdentifier), "M");
 }
 
-TEST_F(Archive, RefusesEntriesOutsideTheWorkingFolder) {
+TEST_F(Archive, RefusesEntriesOutsideTheWorkingFolderOrOnItsMarker) {
   const fs::path outside = root / "outside";
-  const std::string names[] = {
-      "../evil",
-      "binaries/../../evil",
-      "..\\evil",
-      "a\\..\\..\\evil",
-      (outside / "evil").string(),
-      "\\evil",
-      "C:/evil",
-      "..",
+  const char* const leaves = "outside the working folder";
+  const struct {
+    std::string name;
+    const char* error;
+  } cases[] = {
+      {"../evil", leaves},
+      {"binaries/../../evil", leaves},
+      {"..\\evil", leaves},
+      {"a\\..\\..\\evil", leaves},
+      {(outside / "evil").string(), leaves},
+      {"\\evil", leaves},
+      {"C:/evil", leaves},
+      {"..", leaves},
+      {sessionMarkerName, "would replace the working folder's session marker"},
   };
-  for (const std::string& name : names) {
+  for (const auto& c : cases) {
     std::vector<Entry> entries = goodEntries();
-    entries.push_back({name, "x"});
+    entries.push_back({c.name, "x"});
     const fs::path fmu = root / "bad.fmu";
     writeZip(fmu, entries);
     FmuReading reading;
     std::string error;
-    EXPECT_FALSE(read_fmu(fmu.string(), reading, error)) << name;
-    EXPECT_NE(error.find("outside the working folder"), std::string::npos) << name << ": " << error;
-    EXPECT_TRUE(workIsEmpty()) << name;
-    EXPECT_FALSE(fs::exists(root / "evil")) << name;
-    EXPECT_FALSE(fs::exists(outside)) << name;
+    EXPECT_FALSE(read_fmu(fmu.string(), reading, error)) << c.name;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+    EXPECT_TRUE(workIsEmpty()) << c.name;
+    EXPECT_FALSE(fs::exists(root / "evil")) << c.name;
+    EXPECT_FALSE(fs::exists(outside)) << c.name;
   }
 }
 

@@ -1,0 +1,53 @@
+% Time-varying inputs of run_trasko_block on the drive train, held against
+% its exact response (drive_train_exact): a function handle of t giving a
+% sine torque, and a table [t u] that steps the torque, its time a major
+% step; signals of the wrong form are refused.
+work = work_folder();
+cd(work);
+fmu = Pindle(fullfile(getenv('FMU_DIR'), 'Ambrell.fmu'));
+ud = trasko_block_userdata(fmu, 'driven', false);
+p = struct('J1', 0.1, 'J2', 2, 'J3', 2, 'r', 10, 'd', 10, 'c', 1e4);
+tight = struct('relTol', 1e-10, 'absTol', 1e-12);
+near = @(r, exact) max(max(abs(r.outputs - exact)));
+
+% tau = 2 sin(5 t), every major step against the exact response.
+o = tight;
+o.inputs = {@(t) 2 * sin(5 * t)};
+r = run_trasko_block('signals/sine', ud, o);
+assert(isempty(r.error), r.error);
+exact = drive_train_exact(r.time, p, [2 5]);
+assert(near(r, exact) < 1e-6, 'sine: off by %g', near(r, exact));
+% Not the response to a constant torque.
+assert(max(abs(r.outputs(end, :) - drive_train_exact(1, p, 2))) > 0.1);
+
+% The torque steps from 0 to 1 at t = 0.4 (the time given twice): from
+% rest, the response is the constant torque's, 0.4 later.
+o.inputs = {[0 0; 0.4 0; 0.4 1; 1 1]};
+r = run_trasko_block('signals/step', ud, o);
+assert(isempty(r.error), r.error);
+assert(any(r.time == 0.4), 'the table''s time is no major step');
+delayed = zeros(numel(r.time), 3);
+later = r.time > 0.4;
+delayed(later, :) = drive_train_exact(r.time(later) - 0.4, p, 1);
+assert(near(r, delayed) < 1e-6, 'step: off by %g', near(r, delayed));
+
+% A table is held before its first and after its last time, and a
+% constant stays a constant, as a number or in the cell.
+held = run_trasko_block('signals/held', ud, setfield(tight, 'inputs', {[-1 1; -0.5 1]}));
+constant = run_trasko_block('signals/held', ud, setfield(tight, 'inputs', {1}));
+plain = run_trasko_block('signals/held', ud, setfield(tight, 'inputs', 1));
+assert(isequal(held.outputs(end, :), constant.outputs(end, :), plain.outputs(end, :)));
+assert(max(abs(held.outputs(end, :) - drive_train_exact(1, p, 1))) < 1e-6);
+
+% What goes wrong with a signal ends the run with its port and time.
+r = run_trasko_block('signals/failing', ud, struct('inputs', {{@(t) error('no torque here')}}));
+assert(strncmp(r.error, 'Input port 1 of block ''signals/failing'' at t = 0: the function failed:', 70), r.error);
+assert(~isempty(strfind(r.error, 'no torque here')), r.error);
+r = run_trasko_block('signals/wide', ud, struct('inputs', {{@(t) [t t]}}));
+assert(strcmp(r.error, 'Input port 1 of block ''signals/wide'' has width 1; 2 values were given'), r.error);
+% A table whose times go back, or a signal of another kind, is refused.
+usage = ['a block''s inputs must be numbers, or a cell with one signal per port: a constant, ' ...
+         'a function handle of t, or a table [t u] with non-decreasing times'];
+for wrong = {{[0 1; 0.5 2; 0.4 3]}, {'tau'}, {{1}}}
+  assert_error(@() run_trasko_block('signals/wrong', ud, struct('inputs', {wrong{1}})), usage, 'Trasko');
+end

@@ -1,0 +1,39 @@
+% help for the entry points: the three MEX files have their texts beside
+% them (calls still run the MEX files), and the toolbox functions' texts
+% list what a user needs: arguments, results, options with their defaults,
+% errors.
+for name = {'Pindle', 'Trasko', 'morvelt'}
+  [~, ~, extension] = fileparts(which(name{1}));
+  assert(strcmp(extension, '.mex'), '%s resolves to %s', name{1}, which(name{1}));
+end
+% Each text names its arguments, results and errors (the errors as the
+% MEX files raise them).
+expected = {
+  'Pindle', {'fmuFile', 'flag', 'logical', 'modelVariables', 'DefaultExperiment', ...
+             'First argument must be a path to an FMU file', ...
+             'Second argument must be a logic value.', 'Could not find FMU file', ...
+             'QORV:Pindle:MissingDLL'};
+  'Trasko', {'UserData', 'run_trasko_block', '''new''', '''call''', '''info''', '''set''', ...
+             '''get''', '''delete''', '''run''', 'Simulink:SFunction', 'unknown command'};
+  'morvelt', {'fmuFile', 'modelVariables', 'modelData', 'DefaultExperiment', 'unzipedfmupath', ...
+              'QORV:morvelt:UnreadableFMU', 'the argument must be the path of an FMU file', ...
+              'killed'};
+  'run_trasko_block', {'startTime', 'stopTime', 'relTol', 'absTol', 'relTol / 1000', 'maxStep', ...
+                       'fixedStep', 'maxSteps', 'default 1e6', 'inputs', 'function handle', ...
+                       '[t u]', 'DefaultExperiment', 'else 10', 'else 1e-3', 'SIGINT', 'SIGTERM', ...
+                       'not in this list'};
+  'trasko_block_userdata', {'blockName', 'writeResult', 'changes', 'name/value', 'min/max', ...
+                            'Logger.enable', 'DefaultExperiment'}};
+for k = 1:rows(expected)
+  name = expected{k, 1};
+  text = evalc(sprintf('help %s', name));
+  assert(isempty(strfind(text, 'not documented')), '%s: %s', name, text);
+  missing = expected{k, 2}(cellfun(@(w) isempty(strfind(text, w)), expected{k, 2}));
+  assert(isempty(missing), 'help %s lacks %s:\n%s', name, strjoin(missing, ', '), text);
+end
+% The errors the texts name are the ones raised.
+assert_error(@() Pindle(1), 'First argument must be a path to an FMU file', 'Pindle');
+assert_error(@() Pindle(fullfile(getenv('FMU_DIR'), 'Ambrell.fmu'), 1), ...
+             'Second argument must be a logic value.', 'Pindle');
+assert_error(@() morvelt(1), 'the argument must be the path of an FMU file', 'morvelt');
+assert_error(@() Trasko('nothing'), 'unknown command', 'Trasko');
