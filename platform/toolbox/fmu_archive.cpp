@@ -121,7 +121,8 @@ bool extract_fmu(const std::string& archivePath, const fs::path& folder, std::st
       error = "the entry \"" + name + "\" would be written outside the working folder";
       return false;
     }
-    if (name == sessionMarkerName) {
+    // "./" and doubled separators name the same file.
+    if (fs::path(name).lexically_normal() == fs::path(sessionMarkerName)) {
       error = "the entry \"" + name + "\" would replace the working folder's session marker";
       return false;
     }

@@ -171,6 +171,9 @@ TEST_F(Archive, RefusesEntriesOutsideTheWorkingFolderOrOnItsMarker) {
       {"C:/evil", leaves},
       {"..", leaves},
       {sessionMarkerName, "would replace the working folder's session marker"},
+      {std::string("./") + sessionMarkerName, "would replace the working folder's session marker"},
+      {std::string("binaries/.//./../") + sessionMarkerName, leaves},
+      {std::string(".//") + sessionMarkerName, "would replace the working folder's session marker"},
   };
   for (const auto& c : cases) {
     std::vector<Entry> entries = goodEntries();
