@@ -147,6 +147,12 @@ bool Runner::setInputs(double t) {
             formatted("Input port %zu of block '%.400s' has width %d; %zu values were given", i + 1,
                       S->path.c_str(), p.width, values_.size()));
       for (std::size_t k = 0; k < values_.size(); ++k) {
+        // A setter would refuse it, or a Boolean port take it for true, and
+        // the run go on with the input it had.
+        if (!std::isfinite(values_[k]))
+          return fail(formatted("Input port %zu of block '%.400s' at t = %.17g: the value %g is not "
+                                "finite",
+                                i + 1, S->path.c_str(), t, values_[k]));
         if (!p.setElement(k, values_[k]))
           return fail(formatted("Input port %zu of block '%.400s' cannot hold the value %.17g",
                                 i + 1, S->path.c_str(), values_[k]));

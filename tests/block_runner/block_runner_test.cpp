@@ -396,6 +396,47 @@ TEST_F(BlockRunner, AFunctionInputIsAskedAtEveryPointAndItsFailureEndsTheRun) {
   EXPECT_EQ(other.calls[SimCallback::Terminate], 1);
 }
 
+// A value that is not a number (a NaN or an infinity in a table, from a
+// function, or as a constant) ends the run with the port and the time; the
+// block is never fed it.
+TEST_F(BlockRunner, AnInputThatIsNotFiniteEndsTheRun) {
+  InputSignal nanFunction;
+  nanFunction.function = [](double t, std::vector<double>* values, std::string*) {
+    *values = {t < 0.25 ? 1.0 : NAN};
+    return true;
+  };
+  const struct {
+    const char* name;
+    InputSignal signal;
+    double from;  // the first time of the non-finite value
+  } cases[] = {
+      {"a NaN in a table", table({0, 0.5, 0.5, 1}, {0, 0, NAN, 1}), 0.5},
+      {"an infinity in a table", table({0, 0.5}, {0, INFINITY}), 0.0},
+      {"a function giving NaN", nanFunction, 0.25},
+      {"a constant NaN", InputSignal::constant({NAN}), 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBlock block;
+    block.inputs = 1;
+    bool fedNonFinite = false;
+    block.onMajorOutputs = [&](SimStruct* S) {
+      fedNonFinite = fedNonFinite || !std::isfinite(*ssGetInputPortRealSignalPtrs(S, 0)[0]);
+    };
+    settings.inputs = {{c.signal}};
+    BlockRunResult r = run({&block});
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(fedNonFinite);
+    const std::string prefix = "Input port 1 of block 'model/block1' at t = ";
+    ASSERT_EQ(r.error.rfind(prefix, 0), 0u) << r.error;
+    const double t = std::stod(r.error.substr(prefix.size()));
+    EXPECT_GE(t, c.from) << r.error;
+    EXPECT_LT(t, c.from + 1.0 / 50) << r.error;
+    EXPECT_NE(r.error.find("is not finite"), std::string::npos) << r.error;
+    registry().clear();
+  }
+}
+
 TEST_F(BlockRunner, AnInterruptEndsTheRunAtTheNextMajorStep) {
   volatile std::sig_atomic_t interrupt = 0;
   TestBlock block;

@@ -45,6 +45,11 @@ assert(strncmp(r.error, 'Input port 1 of block ''signals/failing'' at t = 0: the
 assert(~isempty(strfind(r.error, 'no torque here')), r.error);
 r = run_trasko_block('signals/wide', ud, struct('inputs', {{@(t) [t t]}}));
 assert(strcmp(r.error, 'Input port 1 of block ''signals/wide'' has width 1; 2 values were given'), r.error);
+% A NaN in a table stops the run where it is reached, not the model's setter
+% at every step with the run going on.
+r = run_trasko_block('signals/nan', ud, struct('inputs', {{[0 1; 0.5 1; 0.5 NaN; 1 NaN]}}));
+assert(strcmp(r.error, 'Input port 1 of block ''signals/nan'' at t = 0.5: the value nan is not finite'), r.error);
+assert(r.endTime <= 0.5);
 % A table whose times go back, or a signal of another kind, is refused.
 usage = ['a block''s inputs must be numbers, or a cell with one signal per port: a constant, ' ...
          'a function handle of t, or a table [t u] with non-decreasing times'];
