@@ -21,11 +21,14 @@ constexpr std::size_t randomPart = 6;  // mkdtemp's XXXXXX
 
 // Who made a folder: a process is known by its pid together with its start
 // time (clock ticks since boot), since pids are reused; the namespace
-// tells whose pids these are.
+// tells whose pids these are, and the boot id on which machine and boot:
+// a namespace's number alone is the same on every machine (the initial
+// one's always is), and a TMPDIR may be shared between machines.
 struct Session {
   long pid = 0;
   unsigned long long start = 0;
   std::string pidNamespace;
+  std::string boot;
 };
 
 enum class Liveness { Alive, Ended, Unknown };
@@ -68,17 +71,32 @@ std::string pidNamespace() {
   return ec ? std::string() : target.string();
 }
 
+// The kernel's id of this boot, a UUID; empty when it cannot be read.
+std::string bootId() {
+  char buffer[64] = {};
+  const int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string();
+  const ssize_t got = read(fd, buffer, sizeof buffer - 1);
+  close(fd);
+  std::string id(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+  while (!id.empty() && id.back() == '\n') id.pop_back();
+  return id.size() == 36 && id.find_first_not_of("0123456789abcdef-") == std::string::npos
+             ? id
+             : std::string();
+}
+
 bool thisSession(Session* session) {
   char state = '?';
   session->pid = static_cast<long>(getpid());
   session->pidNamespace = pidNamespace();
+  session->boot = bootId();
   return readProcess(session->pid, &state, &session->start) == Liveness::Alive &&
-         !session->pidNamespace.empty();
+         !session->pidNamespace.empty() && !session->boot.empty();
 }
 
 std::string markerText(const Session& s) {
   return "morvelt session " + std::to_string(s.pid) + " " + std::to_string(s.start) + " " +
-         s.pidNamespace + "\n";
+         s.pidNamespace + " " + s.boot + "\n";
 }
 
 // The marker of a folder: a plain file (never followed through a link) of
@@ -94,12 +112,14 @@ bool readMarker(const fs::path& folder, Session* session) {
   if (got <= 0) return false;
   buffer[got] = '\0';
   char space[128];
+  char boot[64];
   int used = 0;
-  if (std::sscanf(buffer, "morvelt session %ld %llu %127s%n", &session->pid, &session->start,
-                  space, &used) != 3 ||
+  if (std::sscanf(buffer, "morvelt session %ld %llu %127s %63s%n", &session->pid,
+                  &session->start, space, boot, &used) != 4 ||
       session->pid <= 0)
     return false;
   session->pidNamespace = space;
+  session->boot = boot;
   return std::strcmp(buffer + used, "\n") == 0;
 }
 
@@ -168,6 +188,7 @@ int remove_folders_of_ended_sessions() {
     Session owner;
     if (!isWorkingFolderName(folder.filename().string()) || !isOwnRealFolder(folder) ||
         !readMarker(folder, &owner) || owner.pidNamespace != self.pidNamespace ||
+        owner.boot != self.boot ||
         liveness(owner) != Liveness::Ended)
       continue;
     std::error_code removal;

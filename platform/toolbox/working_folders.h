@@ -1,8 +1,9 @@
 // The toolbox's working folders in the temporary directory (TMPDIR, else
 // /tmp): each is named fmu_ and six characters of mkdtemp, and carries a
-// marker of the session that made it (its pid, its start time and its pid
-// namespace), so that a later session can tell the folders of sessions
-// that were killed, and only those, from the folders of live ones.
+// marker of the session that made it (its pid, its start time, its pid
+// namespace and the machine's boot id), so that a later session can tell
+// the folders of sessions that were killed, and only those, from the
+// folders of live ones.
 #pragma once
 
 #include <filesystem>
@@ -19,7 +20,8 @@ std::filesystem::path make_working_folder(std::string& error);
 // is removed only when its name has the working folders' pattern, it is a
 // real folder (no link) owned by this user, directly in the temporary
 // directory, and its marker (a plain file) names a session of this pid
-// namespace whose process is gone, a zombie, or a later process with the
-// same pid. Anything else, and everything when this session's own start
-// time cannot be read, stays. Returns how many folders went.
+// namespace and this boot of this machine whose process is gone, a zombie,
+// or a later process with the same pid. Anything else, and everything when
+// this session's own start time or boot id cannot be read, stays. Returns
+// how many folders went.
 int remove_folders_of_ended_sessions();

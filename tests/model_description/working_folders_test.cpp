@@ -40,8 +40,15 @@ unsigned long long startTimeOf(pid_t pid) {
 
 std::string ownNamespace() { return fs::read_symlink("/proc/self/ns/pid").string(); }
 
-std::string marker(long pid, unsigned long long start, const std::string& ns = ownNamespace()) {
-  return "morvelt session " + std::to_string(pid) + " " + std::to_string(start) + " " + ns + "\n";
+std::string ownBoot() {
+  std::string id = readText("/proc/sys/kernel/random/boot_id");
+  return id.substr(0, id.find('\n'));
+}
+
+std::string marker(long pid, unsigned long long start, const std::string& ns = ownNamespace(),
+                   const std::string& boot = ownBoot()) {
+  return "morvelt session " + std::to_string(pid) + " " + std::to_string(start) + " " + ns + " " +
+         boot + "\n";
 }
 
 class WorkingFolders : public PrivateTmpdir {
@@ -118,6 +125,12 @@ TEST_F(WorkingFolders, OnlyFoldersOfEndedSessionsGo) {
       {"fmu_badmrk", "morvelt session 12x 5 " + ownNamespace() + "\n", false},
       {"fmu_extra1", dead + "more\n", false},
       {"fmu_othens", marker(deadPid, deadStart, "pid:[1]"), false},
+      // Another machine (or boot) sharing TMPDIR: its pids are not ours to
+      // look up, even in a namespace of the same number.
+      {"fmu_othbt1", marker(deadPid, deadStart, ownNamespace(),
+                            "00000000-0000-4000-8000-000000000000"), false},
+      {"fmu_nobt01", "morvelt session " + std::to_string(deadPid) + " " +
+                         std::to_string(deadStart) + " " + ownNamespace() + "\n", false},
       {"fmu_short", dead, false},  // not mkdtemp's pattern
       {"fmu_dead_1", dead, false},
       {"notfmu_abcdef", dead, false},
