@@ -36,8 +36,10 @@
 %   "Second argument must be a logic value."        flag is not a logical
 %   "Could not find FMU file"                       which() does not find it
 %   "mexCallMATLAB failed in Pindle to call which"
-%   "mexCallMATLAB failed in Pindle to call morvelt" the FMU cannot be read
-%                      (morvelt's own error, printed before, says why)
+%   QORV:morvelt:UnreadableFMU  "cannot read the FMU "<file>": <why>", the
+%                      error of morvelt (see help morvelt), raised as it is
+%   "mexCallMATLAB failed in Pindle to call morvelt" morvelt could not be
+%                      called
 %   "mexCallMATLAB failed to call fmiInstaniateModel"
 % Warning QORV:Pindle:MissingDLL: the unzipped FMU has no model library for
 % this platform; the structure is still returned, for inspection.

@@ -18,7 +18,10 @@ function r = run_trasko_block(path, ud, options)
 %   maxStep    largest step of the variable-step solver; default:
 %              (stopTime - startTime) / 50
 %   fixedStep  > 0: a fixed-step solver with this step (no crossings are
-%              located); default 0, the variable-step solver
+%              located); default 0, the variable-step solver. A block that
+%              uses Simulink's relative tolerance, as trasko_block_userdata
+%              makes it, refuses to start then: set
+%              ud.BlockConfig.ToleranceControlled.usesimulinkreltol = false
 %   maxSteps   most major steps before the run is stopped; default 1e6
 %   inputs     the input ports' signals, one per port in port order: a
 %              vector of one constant per port, or a cell with, per port,

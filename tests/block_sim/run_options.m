@@ -65,3 +65,13 @@ assert_error(@() Trasko('run', block, struct('stopTime', 1, 'reltol', 1e-6)), ..
 r = run_trasko_block('options/limit', ud, struct('maxSteps', 5));
 assert(strncmp(r.error, 'More than 5 major steps before t = ', 35), r.error);
 assert(~isempty(strfind(r.error, 'maxSteps')), r.error);
+
+% A fixed step, as its help says: refused by a block on Simulink's relative
+% tolerance (the UserData's default), taken once the block has its own.
+r = run_trasko_block('options/fixed', ud, struct('fixedStep', 0.01));
+assert(strncmp(r.error, 'Cannot use Simulink', 19), r.error);
+own = ud;
+own.BlockConfig.ToleranceControlled.usesimulinkreltol = false;
+r = run_trasko_block('options/fixed', own, struct('fixedStep', 0.01));
+assert(isempty(r.error), r.error);
+assert(numel(r.time) == 151 && abs(r.endTime - stop) < 1e-12, '%d %g', numel(r.time), r.endTime);

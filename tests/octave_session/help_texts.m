@@ -12,7 +12,7 @@ expected = {
   'Pindle', {'fmuFile', 'flag', 'logical', 'modelVariables', 'DefaultExperiment', ...
              'First argument must be a path to an FMU file', ...
              'Second argument must be a logic value.', 'Could not find FMU file', ...
-             'QORV:Pindle:MissingDLL'};
+             'QORV:Pindle:MissingDLL', 'QORV:morvelt:UnreadableFMU'};
   'Trasko', {'UserData', 'run_trasko_block', '''new''', '''call''', '''info''', '''set''', ...
              '''get''', '''delete''', '''run''', 'Simulink:SFunction', 'unknown command'};
   'morvelt', {'fmuFile', 'modelVariables', 'modelData', 'DefaultExperiment', 'unzipedfmupath', ...
@@ -36,4 +36,17 @@ assert_error(@() Pindle(1), 'First argument must be a path to an FMU file', 'Pin
 assert_error(@() Pindle(fullfile(getenv('FMU_DIR'), 'Ambrell.fmu'), 1), ...
              'Second argument must be a logic value.', 'Pindle');
 assert_error(@() morvelt(1), 'the argument must be the path of an FMU file', 'morvelt');
+% An FMU that cannot be read: Pindle raises morvelt's own error.
+notZip = [tempname() '.fmu'];
+fid = fopen(notZip, 'w');
+fputs(fid, 'not a zip archive');
+fclose(fid);
+try
+  Pindle(notZip);
+  error('Pindle read a file that is no zip archive');
+catch err
+  assert(strcmp(err.identifier, 'QORV:morvelt:UnreadableFMU'), '%s: %s', err.identifier, err.message);
+  assert(~isempty(strfind(err.message, sprintf('cannot read the FMU "%s"', notZip))), err.message);
+end
+delete(notZip);
 assert_error(@() Trasko('nothing'), 'unknown command', 'Trasko');
