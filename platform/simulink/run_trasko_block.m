@@ -26,14 +26,15 @@ function r = run_trasko_block(path, ud, options)
 %   inputs     the input ports' signals, one per port in port order: a
 %              vector of one constant per port, or a cell with, per port,
 %              a constant (the port's width of values), a function handle
-%              of t giving the port's values, or a table [t u] of times
-%              (non-decreasing) and values, interpolated linearly between
-%              its rows and held before the first and after the last; at a
-%              time given twice the later row holds from that time on. The
+%              of t giving the port's values, or a table [t u] of two rows
+%              or more (one row is a constant) of times (non-decreasing)
+%              and values, interpolated linearly between its rows and held
+%              before the first and after the last; at a time given twice
+%              the later row holds from that time on. The
 %              variable-step solver steps to every time of a table, so a
-%              kink or a jump is met exactly. A function that fails ends
-%              the run with its message in r.error. Default: every input
-%              at zero.
+%              kink or a jump is met exactly. A function that fails, or a
+%              value that is not finite (NaN, Inf), ends the run with its
+%              message in r.error. Default: every input at zero.
 % The DefaultExperiment is the one trasko_block_userdata stores in
 % ud.FMU.DefaultExperiment. An option name not in this list is an error.
 %
