@@ -33,7 +33,11 @@
 %   r    = Trasko('run', blocks, options)  a whole simulation of the blocks
 %                                       (struct array: path, UserData, inputs);
 %                                       options and r as for run_trasko_block,
-%                                       r.outputs and r.states one cell per block
+%                                       but no inputs option (a field of each
+%                                       block) and no DefaultExperiment: what
+%                                       is absent is Simulink's default (0 to
+%                                       10 s, relTol 1e-3); r.outputs and
+%                                       r.states one cell per block
 %
 % A block's own failures do not raise errors: they are its error status
 % (err, r.error), a text such as "Could not instantiate model in mdlStart";

@@ -14,7 +14,8 @@ expected = {
              'Second argument must be a logic value.', 'Could not find FMU file', ...
              'QORV:Pindle:MissingDLL', 'QORV:morvelt:UnreadableFMU'};
   'Trasko', {'UserData', 'run_trasko_block', '''new''', '''call''', '''info''', '''set''', ...
-             '''get''', '''delete''', '''run''', 'Simulink:SFunction', 'unknown command'};
+             '''get''', '''delete''', '''run''', 'Simulink:SFunction', 'unknown command', ...
+             'no DefaultExperiment', 'Simulink''s default'};
   'morvelt', {'fmuFile', 'modelVariables', 'modelData', 'DefaultExperiment', 'unzipedfmupath', ...
               'QORV:morvelt:UnreadableFMU', 'the argument must be the path of an FMU file', ...
               'killed'};
@@ -50,3 +51,11 @@ catch err
 end
 delete(notZip);
 assert_error(@() Trasko('nothing'), 'unknown command', 'Trasko');
+% Trasko('run') keeps Simulink's defaults where run_trasko_block takes the
+% FMU's experiment (Drossit's ends at 1.5 s).
+fmu = Pindle(fullfile(getenv('FMU_DIR'), 'Drossit.fmu'));
+ud = trasko_block_userdata(fmu, 'clutches', false);
+r = Trasko('run', struct('path', 'help/clutches', 'UserData', ud));
+assert(r.endTime == 10, '%g', r.endTime);
+r = run_trasko_block('help/clutches', ud);
+assert(r.endTime == 1.5, '%g', r.endTime);
