@@ -110,7 +110,8 @@ function entries = change_set_entries(vars, changes)
       error(['trasko_block_userdata: "%s" is an %s of the model, not a parameter: ' ...
              'it cannot be changed'], name, v.causality);
     end
-    if isempty(v.start)
+    % No start is []; a String's start may be the empty text.
+    if isempty(v.start) && ~ischar(v.start)
       error(['trasko_block_userdata: "%s" is calculated by the model (it has no start ' ...
              'value): it cannot be changed'], name);
     end

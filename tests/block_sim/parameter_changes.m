@@ -47,6 +47,17 @@ assert_error(@() trasko_block_userdata(fmu, 'refused', false, {'inertia1.J', [1 
              'trasko_block_userdata: the value of "inertia1.J" must be a number or a text');
 assert_error(@() trasko_block_userdata(fmu, 'refused', false, {'inertia1.J'}), ...
              'trasko_block_userdata: changes come as name/value pairs');
+% A String parameter whose start is the empty text has a start value: it
+% can be changed (the description here gains one such variable).
+named = fmu;
+v = fmu.modelVariables(strcmp(names, 'inertia1.J'));
+v.name = 'logFile';
+v.type = 'String';
+v.start = '';
+named.modelVariables(end + 1) = v;
+ud = trasko_block_userdata(named, 'named', false, {'logFile', 'run.log'});
+assert(isequal(ud.BlockConfig.SaveChangeSet.variable, ...
+               struct('idx', numel(named.modelVariables), 'strvalue', 'run.log')));
 % A state's start value can be changed: inertia3.w starts at 1 rad/s.
 spinning = trasko_block_userdata(fmu, 'spinning', false, {'inertia3.w', 1});
 r = run_trasko_block('changes/spinning', spinning, struct('stopTime', 0, 'inputs', 0));
