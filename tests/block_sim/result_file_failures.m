@@ -56,7 +56,7 @@ err = two_steps(fmu, 'unfinished', @(file) []);
 assert(strcmp(err, 'Could not completedIntegratorStep in mdlOutputs'), err);
 assert(isempty(read_calls(log, 'fmiTerminate')));
 fid = fopen('unfinished_result.txt', 'a');
-fputs(fid, '0.2 0.5 0');  % a row cut off by the end of the process
+fputs(fid, '0.2 0.5 0 1');  % cut off by the end of the process in its last number
 fclose(fid);
 lastwarn('');
 m = read_text_result('unfinished_result.txt');
