@@ -314,6 +314,33 @@ TEST_F(TextResultFile, ASecondWriterOfTheSameFileStopsTheFirst) {
   EXPECT_EQ(readAll(path), wholeRun);
 }
 
+// A second writer that empties the file and writes it up again to exactly
+// the size the first left, with rows of its own: the first still finds the
+// file changed, and appends nothing to rows that are not its own.
+TEST_F(TextResultFile, AFileWrittenUpToTheSameSizeByAnotherWriterIsChanged) {
+  const fs::path path = scratch.file("Block_result.txt");
+  ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
+  ASSERT_TRUE(text_result_start(&writer, sourceOf(&values), 0));
+  ASSERT_TRUE(text_result_row(&writer, 0));
+  const auto firstSize = fs::file_size(path);
+  TextTrajectoryWriter second{};
+  Values secondValues = values;
+  secondValues.byReference[0] = 0.75;  // as long as the first's 0.25
+  ASSERT_EQ(text_result_open(&second, builder.record(), path.c_str()), 1);
+  ASSERT_TRUE(text_result_start(&second, sourceOf(&secondValues), 0));
+  ASSERT_TRUE(text_result_row(&second, 0));
+  ASSERT_EQ(fs::file_size(path), firstSize);
+  const std::string secondFile = readAll(path);
+  ASSERT_NE(secondFile.find("0 0.75 -1.5"), std::string::npos);
+  std::string failure;
+  EXPECT_FALSE(text_result_row(&writer, 0.5, &failure));
+  EXPECT_EQ(failure, "Could not write the result file \"" + path.string() +
+                         "\" at t = 0.5: the file was changed by another program");
+  EXPECT_TRUE(text_result_close(&writer, 1));
+  EXPECT_EQ(readAll(path), secondFile);
+  text_result_release(&second);
+}
+
 // Another writer of the file holding its lock, in the middle of a write of
 // its own: a row waits for it and then finds the file changed, and a new
 // writer waits before it empties the file.
