@@ -24,7 +24,7 @@ void mdlDerivatives(SimStruct* S) {
   if (x == nullptr) return;
   const FmuFunctionTable* f = x->functionTable;
   f->fmiSetTime(x->comp, ssGetT(S));  // its status is neither kept nor tested here
-  set_input_to_fmu(S);
+  if (!set_input_to_fmu(S)) return;
   double dummy[1] = {0.0};
   x->lastStatus = f->fmiSetContinuousStates(x->comp, block_states(S, dummy), block_state_count(S));
   if (x->lastStatus > fmiWarning) {
@@ -53,7 +53,7 @@ void mdlZeroCrossings(SimStruct* S) {
     ssSetErrorStatus(S, "Could not setContinuousStates in mdlZeroCrossings");
     return;
   }
-  set_input_to_fmu(S);
+  if (!set_input_to_fmu(S)) return;
   const std::size_t nz = block_indicator_count(S);
   real_T* signals = ssGetNonsampledZCs(S);
   x->lastStatus = f->fmiGetEventIndicators(x->comp, signals, nz);

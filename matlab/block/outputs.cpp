@@ -135,7 +135,7 @@ void mdlOutputs(SimStruct* S, int_T) {
     ssSetErrorStatus(S, "Could not setTime in mdlOutputs");
     return;
   }
-  set_input_to_fmu(S);
+  if (!set_input_to_fmu(S)) return;
   if (!x->isInitialized) {
     if (!initialize_fmu_model_first_time(S)) return;
     ssSetSolverNeedsReset(S);

@@ -1,10 +1,28 @@
 // Moving values between the block's port signals and the FMU, through the
 // value references that setup_input_ports and setup_output_ports mapped.
+#include <cmath>
+#include <cstdio>
+
 #include "mx_values.h"
 #include "ports.h"
 #include "xfmu.h"
 
-void set_input_to_fmu(SimStruct* S) {
+namespace {
+// The model refuses a Real that is not finite, and the run would go on
+// with the port's previous value: the block stops instead. The error
+// status must outlive the callback.
+bool finiteInput(SimStruct* S, int port, double value) {
+  if (std::isfinite(value)) return true;
+  static char message[128];
+  std::snprintf(message, sizeof message,
+                "Could not set input port %d at t = %g: its value is not finite", port + 1,
+                ssGetT(S));
+  ssSetErrorStatus(S, message);
+  return false;
+}
+}  // namespace
+
+bool set_input_to_fmu(SimStruct* S) {
   auto* x = static_cast<xfmu*>(ssGetUserData(S));
   const FmuFunctionTable* f = x->functionTable;
   for (int i = 0; i < ssGetNumInputPorts(S); ++i) {
@@ -17,6 +35,7 @@ void set_input_to_fmu(SimStruct* S) {
     switch (ssGetInputPortDataType(S, i)) {
       case SS_DOUBLE: {
         fmiReal value = *static_cast<const real_T*>(signal);
+        if (!finiteInput(S, i, value)) return false;
         if (negated) value = -value;
         setter = "fmiSetReal";
         status = f->fmiSetReal(x->comp, vr, 1, &value);
@@ -41,9 +60,10 @@ void set_input_to_fmu(SimStruct* S) {
     if (status > fmiWarning) {
       mexPrintf("%s: set_input_to_fmu: %s returned with an error for port %d\n", ssGetPath(S),
                 setter, i);
-      return;
+      return true;
     }
   }
+  return true;
 }
 
 void set_output_from_fmu(SimStruct* S) {

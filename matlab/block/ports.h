@@ -31,8 +31,9 @@ int setup_input_ports(SimStruct* S, const mxArray* userData);
 
 // Each connected input port's value into the FMU, negated for a negated
 // alias, by the port's data type. A failed setter prints a line and ends
-// the pass (later ports are not set).
-void set_input_to_fmu(SimStruct* S);
+// the pass (later ports are not set). A double that is not finite is not
+// set: false, with the block's error status set.
+bool set_input_to_fmu(SimStruct* S);
 
 // Each connected output port's values from the FMU, negated for negated
 // aliases. A failed getter prints a line and ends the pass.

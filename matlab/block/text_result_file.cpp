@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -255,11 +256,51 @@ bool lock(int fd) {
   return result == 0;
 }
 
+constexpr std::uint64_t hashStart = 14695981039346656037ull;
+
+// FNV-1a, continued over the bytes.
+std::uint64_t hashBytes(std::uint64_t hash, const char* bytes, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) {
+    hash ^= static_cast<unsigned char>(bytes[k]);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// The text was written completely at endPosition: the end moves past it,
+// and it is the write the next check looks for.
+void advanceEnd(TextTrajectoryWriter* w, const std::string& text) {
+  w->endPosition += static_cast<long>(text.size());
+  w->lastWriteSize = static_cast<long>(text.size());
+  w->lastWriteHash = hashBytes(hashStart, text.data(), text.size());
+}
+
+// Whether the last complete write is still in its place: a writer that
+// emptied the file and wrote it up to the same size again would pass the
+// size check. 1 or 0; -1 with errno set when the file cannot be read.
+int lastWriteIntact(const TextTrajectoryWriter* w, int fd) {
+  char buffer[4096];
+  std::uint64_t hash = hashStart;
+  off_t position = static_cast<off_t>(w->endPosition - w->lastWriteSize);
+  std::size_t left = static_cast<std::size_t>(w->lastWriteSize);
+  while (left > 0) {
+    const ssize_t n = ::pread(fd, buffer, std::min(left, sizeof buffer), position);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) return 0;
+    hash = hashBytes(hash, buffer, static_cast<std::size_t>(n));
+    position += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return hash == w->lastWriteHash ? 1 : 0;
+}
+
 // Opens the file for one write, holding it locked against another writer of
 // the same name for as long as the write runs, and makes sure it is the
-// file this writer left, at the size it left it: another program that
-// truncated, replaced or extended it would have its data mixed with ours.
-// The descriptor, or -1 with the failure recorded.
+// file this writer left, at the size it left it, ending with what it last
+// wrote: another program that truncated, replaced or extended it would
+// have its data mixed with ours. The descriptor, or -1 with the failure
+// recorded.
 int openChecked(TextTrajectoryWriter* w, double t) {
   const int fd = ::open(w->path, O_RDWR | O_CLOEXEC);
   if (fd < 0) return fail(w, t, errno), -1;
@@ -269,8 +310,14 @@ int openChecked(TextTrajectoryWriter* w, double t) {
     ::close(fd);
     return -1;
   }
-  if (st.st_dev != w->device || st.st_ino != w->inode || st.st_size != w->fileSize) {
-    fail(w, t, 0, changedByAnother);
+  int intact = 0;
+  if (st.st_dev == w->device && st.st_ino == w->inode && st.st_size == w->fileSize)
+    intact = lastWriteIntact(w, fd);
+  if (intact != 1) {
+    if (intact < 0)
+      fail(w, t, errno);
+    else
+      fail(w, t, 0, changedByAnother);
     ::close(fd);
     return -1;
   }
@@ -326,7 +373,7 @@ bool rowText(TextTrajectoryWriter* w, double t, std::string& row) {
 
 void rowWritten(TextTrajectoryWriter* w, const std::string& row, double t) {
   ++w->data2Rows;
-  w->endPosition += static_cast<long>(row.size());
+  advanceEnd(w, row);
   w->lastRowTime = t;
 }
 
@@ -416,7 +463,7 @@ int text_result_open(TextTrajectoryWriter* w, const ModelDescription* md, const 
     text_result_release(w);
     return 0;
   }
-  w->endPosition = static_cast<long>(text.size());
+  advanceEnd(w, text);
   return 1;
 }
 
@@ -443,7 +490,7 @@ bool text_result_start(TextTrajectoryWriter* w, const ResultSource& source, doub
     if (writeOnce(w, w->endPosition, text, t)) {
       w->data1Row2Position = row2Position;
       w->data2HeaderPosition = headerPosition;
-      w->endPosition += static_cast<long>(text.size());
+      advanceEnd(w, text);
       w->lastRowTime = t;
     }
   }

@@ -13,6 +13,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "fmi_me.h"
@@ -60,6 +61,8 @@ struct TextTrajectoryWriter {
   ino_t inode;
   long fileSize;     // the size the writer left the file at
   long endPosition;  // the end of the last complete row, where the next goes
+  long lastWriteSize;           // the last complete write, which ends at endPosition,
+  std::uint64_t lastWriteHash;  // and a hash of its bytes: still there if the file is ours
   long data1Row2Position;
   long data2HeaderPosition;
   int data2Rows;  // complete rows

@@ -147,9 +147,10 @@ bool Runner::setInputs(double t) {
             formatted("Input port %zu of block '%.400s' has width %d; %zu values were given", i + 1,
                       S->path.c_str(), p.width, values_.size()));
       for (std::size_t k = 0; k < values_.size(); ++k) {
-        // A setter would refuse it, or a Boolean port take it for true, and
-        // the run go on with the input it had.
-        if (!std::isfinite(values_[k]))
+        // A double port is handed the value as it is, and the block decides;
+        // a port of another type would take a value that is not finite for
+        // a number (a Boolean for true).
+        if (p.dataType != SS_DOUBLE && !std::isfinite(values_[k]))
           return fail(formatted("Input port %zu of block '%.400s' at t = %.17g: the value %g is not "
                                 "finite",
                                 i + 1, S->path.c_str(), t, values_[k]));

@@ -13,6 +13,8 @@ function m = read_text_result(file)
   end
   text = fread(fid, Inf, '*char')';
   fclose(fid);
+  % A file that passed through a Windows tool ends its lines with CR LF.
+  text = strrep(text, "\r\n", "\n");
   lines = strsplit(text, "\n", "CollapseDelimiters", false);
   complete = numel(lines) - 1;  % what follows the last newline is no whole line
   if complete < 1 || ~strcmp(strtrim(lines{1}), '#1')

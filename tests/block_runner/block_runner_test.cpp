@@ -29,6 +29,7 @@ struct TestBlock {
   int majorDerivatives = 0;  // derivatives asked in a major step: never expected
   bool nanDerivative = false;
   int inputs = 0;
+  DTypeId inputType = SS_DOUBLE;
   bool slopeIsInput = false;  // the derivative of each state is input 1
   std::vector<double> inputSeen;
 };
@@ -51,7 +52,10 @@ bool testCall(SimStruct* S, SimCallback which) {
   switch (which) {
     case SimCallback::InitializeSizes:
       ssSetNumInputPorts(S, b.inputs);
-      for (int i = 0; i < b.inputs; ++i) ssSetInputPortWidth(S, i, 1);
+      for (int i = 0; i < b.inputs; ++i) {
+        ssSetInputPortWidth(S, i, 1);
+        ssSetInputPortDataType(S, i, b.inputType);
+      }
       ssSetNumOutputPorts(S, 1);
       ssSetOutputPortWidth(S, 0, static_cast<int_T>(b.start.size()));
       ssSetNumContStates(S, static_cast<int_T>(b.start.size()));
@@ -355,8 +359,9 @@ TEST_F(BlockRunner, TableInputsAreInterpolatedHeldAndSteppedTo) {
     EXPECT_LT(worst, 1e-12);
     EXPECT_NEAR(finalState(r), c.integral, 1e-9);
     for (double t : c.signal.times) {
-      if (t > 0 && t < 1)
+      if (t > 0 && t < 1) {
         EXPECT_NE(std::find(r.times.begin(), r.times.end(), t), r.times.end()) << t;
+      }
     }
     registry().clear();
   }
@@ -397,9 +402,10 @@ TEST_F(BlockRunner, AFunctionInputIsAskedAtEveryPointAndItsFailureEndsTheRun) {
 }
 
 // A value that is not a number (a NaN or an infinity in a table, from a
-// function, or as a constant) ends the run with the port and the time; the
-// block is never fed it.
-TEST_F(BlockRunner, AnInputThatIsNotFiniteEndsTheRun) {
+// function, or as a constant) reaches a double port as it is, for the block
+// to judge; a Boolean port cannot hold it, and the run ends with the port
+// and the time before the block is fed anything.
+TEST_F(BlockRunner, AnInputThatIsNotFiniteReachesADoublePortAndEndsTheRunAtAnyOther) {
   InputSignal nanFunction;
   nanFunction.function = [](double t, std::vector<double>* values, std::string*) {
     *values = {t < 0.25 ? 1.0 : NAN};
@@ -416,24 +422,30 @@ TEST_F(BlockRunner, AnInputThatIsNotFiniteEndsTheRun) {
       {"a constant NaN", InputSignal::constant({NAN}), 0.0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestBlock block;
-    block.inputs = 1;
-    bool fedNonFinite = false;
-    block.onMajorOutputs = [&](SimStruct* S) {
-      fedNonFinite = fedNonFinite || !std::isfinite(*ssGetInputPortRealSignalPtrs(S, 0)[0]);
-    };
-    settings.inputs = {{c.signal}};
-    BlockRunResult r = run({&block});
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(fedNonFinite);
-    const std::string prefix = "Input port 1 of block 'model/block1' at t = ";
-    ASSERT_EQ(r.error.rfind(prefix, 0), 0u) << r.error;
-    const double t = std::stod(r.error.substr(prefix.size()));
-    EXPECT_GE(t, c.from) << r.error;
-    EXPECT_LT(t, c.from + 1.0 / 50) << r.error;
-    EXPECT_NE(r.error.find("is not finite"), std::string::npos) << r.error;
-    registry().clear();
+    for (const DTypeId type : {SS_DOUBLE, SS_BOOLEAN}) {
+      SCOPED_TRACE(std::string(c.name) + (type == SS_DOUBLE ? " on a double port" : " on a Boolean port"));
+      TestBlock block;
+      block.inputs = 1;
+      block.inputType = type;
+      bool fedNonFinite = false;
+      block.onMajorOutputs = [&](SimStruct* S) {
+        if (type == SS_DOUBLE) fedNonFinite = fedNonFinite || !std::isfinite(*ssGetInputPortRealSignalPtrs(S, 0)[0]);
+      };
+      settings.inputs = {{c.signal}};
+      BlockRunResult r = run({&block});
+      if (type == SS_DOUBLE) {
+        EXPECT_TRUE(fedNonFinite);
+      } else {
+        EXPECT_FALSE(r.ok);
+        const std::string prefix = "Input port 1 of block 'model/block1' at t = ";
+        ASSERT_EQ(r.error.rfind(prefix, 0), 0u) << r.error;
+        const double t = std::stod(r.error.substr(prefix.size()));
+        EXPECT_GE(t, c.from) << r.error;
+        EXPECT_LT(t, c.from + 1.0 / 50) << r.error;
+        EXPECT_NE(r.error.find("is not finite"), std::string::npos) << r.error;
+      }
+      registry().clear();
+    }
   }
 }
 

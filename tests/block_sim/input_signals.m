@@ -1,7 +1,8 @@
 % Time-varying inputs of run_trasko_block on the drive train, held against
 % its exact response (drive_train_exact): a function handle of t giving a
 % sine torque, and a table [t u] that steps the torque, its time a major
-% step; signals of the wrong form are refused.
+% step; signals of the wrong form are refused, and values that are not
+% finite stop the run.
 work = work_folder();
 cd(work);
 fmu = Pindle(fullfile(getenv('FMU_DIR'), 'Ambrell.fmu'));
@@ -45,11 +46,15 @@ assert(strncmp(r.error, 'Input port 1 of block ''signals/failing'' at t = 0: the
 assert(~isempty(strfind(r.error, 'no torque here')), r.error);
 r = run_trasko_block('signals/wide', ud, struct('inputs', {{@(t) [t t]}}));
 assert(strcmp(r.error, 'Input port 1 of block ''signals/wide'' has width 1; 2 values were given'), r.error);
-% A NaN in a table stops the run where it is reached, not the model's setter
-% at every step with the run going on.
-r = run_trasko_block('signals/nan', ud, struct('inputs', {{[0 1; 0.5 1; 0.5 NaN; 1 NaN]}}));
-assert(strcmp(r.error, 'Input port 1 of block ''signals/nan'' at t = 0.5: the value nan is not finite'), r.error);
-assert(r.endTime <= 0.5);
+% A value that is not finite stops the run where it is met, at t = 0.5,
+% instead of leaving the model on the port's previous value.
+for bad = [NaN Inf -Inf]
+  r = run_trasko_block('signals/bad', ud, setfield(tight, 'inputs', {[0 1; 0.5 1; 0.5 bad; 1 bad]}));
+  assert(strcmp(r.error, 'Could not set input port 1 at t = 0.5: its value is not finite'), r.error);
+  assert(r.endTime <= 0.5 && r.time(end) < 0.5, 'the run went on to %g', r.endTime);
+  exact = drive_train_exact(r.time, p, 1);
+  assert(near(r, exact) < 1e-6, '%g: off by %g', bad, near(r, exact));
+end
 % A table whose times go back, or a signal of another kind, is refused.
 usage = ['a block''s inputs must be numbers, or a cell with one signal per port: a constant, ' ...
          'a function handle of t, or a table [t u] with non-decreasing times'];

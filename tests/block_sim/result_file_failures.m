@@ -56,7 +56,7 @@ err = two_steps(fmu, 'unfinished', @(file) []);
 assert(strcmp(err, 'Could not completedIntegratorStep in mdlOutputs'), err);
 assert(isempty(read_calls(log, 'fmiTerminate')));
 fid = fopen('unfinished_result.txt', 'a');
-fputs(fid, '0.2 0.5 0');  % a row cut off by the end of the process
+fputs(fid, '0.2 0.5 0 1');  % cut off by the end of the process in its last number
 fclose(fid);
 lastwarn('');
 m = read_text_result('unfinished_result.txt');
@@ -66,4 +66,18 @@ assert(strcmp(text, ['read_text_result: "unfinished_result.txt" was not finished
                      'its 1 complete rows of data_2 are read']), text);
 assert(isequal(m.data_2, [0 0.5 0 1]), mat2str(m.data_2));
 assert(isequal(m.data_1, [0 3; 0 3]), mat2str(m.data_1));  % ends at the last row's time
+
+% --- The same files with CR LF line ends, as a Windows tool leaves them,
+% read as they are, the unfinished one with its warning.
+for file = {'getter_result.txt', 'unfinished_result.txt'}
+  lastwarn('');
+  expected = read_text_result(file{1});
+  warned = lastwarn();
+  fid = fopen(['crlf_' file{1}], 'w');
+  fwrite(fid, strrep(fileread(file{1}), "\n", "\r\n"));
+  fclose(fid);
+  lastwarn('');
+  assert(isequal(read_text_result(['crlf_' file{1}]), expected), file{1});
+  assert(strcmp(lastwarn(), strrep(warned, file{1}, ['crlf_' file{1}])), lastwarn());
+end
 cd(previous);

@@ -1,12 +1,16 @@
 // The text result file, byte for byte, on small hand-built descriptions
 // whose values come from getters the test sets.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "record_builder.h"
 #include "text_result_file.h"
@@ -307,6 +312,79 @@ TEST_F(TextResultFile, ASecondWriterOfTheSameFileStopsTheFirst) {
   EXPECT_TRUE(text_result_close(&writer, 0.5));
   runWhole(&second, secondValues);
   EXPECT_EQ(readAll(path), wholeRun);
+}
+
+// A second writer that empties the file and writes it up again to exactly
+// the size the first left, with rows of its own: the first still finds the
+// file changed, and appends nothing to rows that are not its own.
+TEST_F(TextResultFile, AFileWrittenUpToTheSameSizeByAnotherWriterIsChanged) {
+  const fs::path path = scratch.file("Block_result.txt");
+  ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
+  ASSERT_TRUE(text_result_start(&writer, sourceOf(&values), 0));
+  ASSERT_TRUE(text_result_row(&writer, 0));
+  const auto firstSize = fs::file_size(path);
+  TextTrajectoryWriter second{};
+  Values secondValues = values;
+  secondValues.byReference[0] = 0.75;  // as long as the first's 0.25
+  ASSERT_EQ(text_result_open(&second, builder.record(), path.c_str()), 1);
+  ASSERT_TRUE(text_result_start(&second, sourceOf(&secondValues), 0));
+  ASSERT_TRUE(text_result_row(&second, 0));
+  ASSERT_EQ(fs::file_size(path), firstSize);
+  const std::string secondFile = readAll(path);
+  ASSERT_NE(secondFile.find("0 0.75 -1.5"), std::string::npos);
+  std::string failure;
+  EXPECT_FALSE(text_result_row(&writer, 0.5, &failure));
+  EXPECT_EQ(failure, "Could not write the result file \"" + path.string() +
+                         "\" at t = 0.5: the file was changed by another program");
+  EXPECT_TRUE(text_result_close(&writer, 1));
+  EXPECT_EQ(readAll(path), secondFile);
+  text_result_release(&second);
+}
+
+// Another writer of the file holding its lock, in the middle of a write of
+// its own: a row waits for it and then finds the file changed, and a new
+// writer waits before it empties the file.
+TEST_F(TextResultFile, WritesWaitForTheLockOfAnotherWriter) {
+  const fs::path path = scratch.file("Block_result.txt");
+  ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
+  ASSERT_TRUE(text_result_start(&writer, sourceOf(&values), 0));
+  const std::string started = readAll(path);
+  // Runs the call in a thread while another descriptor holds the lock; the
+  // file as the call found it during that time.
+  auto underLock = [&](auto call, auto whileLocked) {
+    const int other = ::open(path.c_str(), O_RDWR);
+    EXPECT_GE(other, 0);
+    EXPECT_EQ(::flock(other, LOCK_EX), 0);
+    std::thread waiting(call);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string seen = readAll(path);
+    whileLocked(other);
+    ::flock(other, LOCK_UN);
+    waiting.join();
+    ::close(other);
+    return seen;
+  };
+  std::string failure;
+  bool written = true;
+  const std::string seen = underLock([&] { written = text_result_row(&writer, 0.5, &failure); },
+                                     [](int fd) {
+                                       EXPECT_EQ(::ftruncate(fd, 0), 0);
+                                       EXPECT_EQ(::write(fd, "other\n", 6), 6);
+                                     });
+  EXPECT_EQ(seen, started) << "written while another writer held the lock";
+  EXPECT_FALSE(written);
+  EXPECT_EQ(failure, "Could not write the result file \"" + path.string() +
+                         "\" at t = 0.5: the file was changed by another program");
+  EXPECT_TRUE(text_result_close(&writer, 1));
+  EXPECT_EQ(readAll(path), "other\n");
+
+  int opened = 0;
+  EXPECT_EQ(underLock([&] { opened = text_result_open(&writer, builder.record(), path.c_str()); },
+                      [](int) {}),
+            "other\n")
+      << "emptied while another writer held the lock";
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(readAll(path), fixtureHeader);
 }
 
 // The soft file-size limit for as long as it lives; writes beyond it fail
