@@ -123,8 +123,7 @@ std::vector<Law> laws() {
       {"the emf's torque is k times the current", {{motor + "emf.k", 1}, {current, 1}, {torque, -1}}},
       {"the rotor's torque is its inertia times its acceleration",
        {{motor + "Jmotor.J", 1}, {axis + "const.k", 1}, {torque, -1}}},
-      {"the motor constants are numbers of the formulas for La.L and C.C", {{motor + "w", 1}}},
-      {"the motor constants are numbers of the formulas for La.L and C.C", {{motor + "D", 1}}},
+      {"the motor's damping D is a ratio", {{motor + "D", 1}}},
       {"a current of the circuit", {{motor + "diff.i2", 1}, {current, -1}}},
       {"a current of the circuit", {{motor + "power.i2", 1}, {current, -1}}},
       {"a current of the circuit", {{motor + "ground.p.i", 1}, {current, -1}}},
@@ -256,8 +255,13 @@ TEST(VelkoranUnits, EveryLawBetweenDescribedQuantitiesBalances) {
     }
     EXPECT_GT(applied, 0) << law.what << ": no described variables";
   }
+  // The motor's w enters only La.L = 250 / (2 D w) and C.C = 0.004 D / w,
+  // neither described, whose constants carry units of their own.
+  const auto unchecked = [](const std::string &name) {
+    return name.size() > 8 && name.compare(name.size() - 8, 8, ".motor.w") == 0;
+  };
   for (const fmihost::ScalarVariable &v : d.variables)
-    EXPECT_TRUE(checked.count(v.name)) << v.name << " [" << v.unit << "] takes part in no law";
+    EXPECT_TRUE(checked.count(v.name) || unchecked(v.name)) << v.name << " [" << v.unit << "] takes part in no law";
 }
 
 }  // namespace
