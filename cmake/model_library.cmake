@@ -17,7 +17,9 @@
 # PLATFORMS names the folders the library is built for (default: this
 # tree's); a tree of another platform builds nothing. The x86-64 tree packs
 # a linux32 library too: the one that the 32-bit tree in FMU_LINUX32_TREE
-# built (scripts/build.sh builds that tree first).
+# builds (scripts/build.sh builds that tree first). Packing brings that
+# library up to date in its own tree first, so that an edited description
+# or source never leaves the FMU with a 32-bit library of an older GUID.
 
 include(${CMAKE_CURRENT_LIST_DIR}/fmu_guid.cmake)
 
@@ -27,6 +29,8 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
 endif()
 set(FMU_OUTPUT_DIR ${PROJECT_BINARY_DIR}/fmu CACHE INTERNAL "where the FMUs are packed")
 set(FMU_LINUX32_TREE "" CACHE PATH "the 32-bit build tree whose libraries the FMUs also carry")
+# One build of the 32-bit tree at a time: two at once would race in its folder.
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS fmu_linux32_tree=1)
 
 function(fmu_hide_symbols target)
   set_target_properties(${target} PROPERTIES
@@ -118,12 +122,19 @@ function(add_model_library name)
     set(packed_folders ${FMU_PLATFORM_FOLDER})
     set(copy_linux32 "")
     set(linux32_library "")
+    set(linux32_target "")
     if(FMU_PLATFORM_FOLDER STREQUAL linux64 AND linux32 IN_LIST ARG_PLATFORMS)
       if(FMU_LINUX32_TREE)
         # The 32-bit tree has this tree's layout: its library lies at the
         # same place relative to its top.
         file(RELATIVE_PATH place ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
         set(linux32_library ${FMU_LINUX32_TREE}/${place}/${name}.so)
+        add_custom_target(${name}_linux32
+          COMMAND ${CMAKE_COMMAND} --build ${FMU_LINUX32_TREE} --target ${name}_fmu
+          BYPRODUCTS ${linux32_library}
+          JOB_POOL fmu_linux32_tree
+          COMMENT "Bringing the 32-bit ${name} up to date")
+        set(linux32_target ${name}_linux32)
         set(copy_linux32
           COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/binaries/linux32
           COMMAND ${CMAKE_COMMAND} -E copy ${linux32_library} ${stage}/binaries/linux32/)
@@ -141,7 +152,7 @@ function(add_model_library name)
       COMMAND ${CMAKE_COMMAND} -E rm -f ${fmu}
       COMMAND ${CMAKE_COMMAND} -E chdir ${stage}
               ${CMAKE_COMMAND} -E tar cf ${fmu} --format=zip modelDescription.xml binaries
-      DEPENDS ${name} ${stage}/modelDescription.xml ${linux32_library}
+      DEPENDS ${name} ${stage}/modelDescription.xml ${linux32_library} ${linux32_target}
       COMMENT "Packing ${name}.fmu")
     add_custom_target(${name}_fmu ALL DEPENDS ${fmu})
     set_target_properties(${name} PROPERTIES FMU_PACKED_FOLDERS "${packed_folders}")

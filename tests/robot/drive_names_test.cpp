@@ -179,7 +179,12 @@ void expectRelative(double actual, double expected, double tolerance,
 // Rp2 sees C.v and Rp1 carries its current; Rd3 and Rd4 divide the hall
 // voltage convert1.k La.i; Ri carries C.i = C.C der(C.v), C.C = 0.004 D/w;
 // Rd1 and Rd2 carry the source current, diff.i2 + C.i by the difference
-// amplifier's node.
+// amplifier's node. Which resistor of a pair is which shows in the
+// amplifier's gain on the hall voltage: Rd3 and Rd4 divide it to Rd4 /
+// (Rd3 + Rd4) at the non-inverting input, whose gain is 1 + Rd1 / Rd2 with
+// Rd2 at the input and Rd1 in the feedback; the output drives C.i through Ri
+// into C, so der(C.v) moves with La.i by convert1.k Rd4 / (Rd3 + Rd4)
+// (1 + Rd1 / Rd2) / (Ri C.C).
 TEST_F(DriveNames, LossPowersFollowTheResistancesAndTheHallGain) {
   const Changes circuit = {
       {"motor.Ra.R", 310}, {"motor.Rd2.R", 120}, {"motor.Rd1.R", 85},
@@ -227,6 +232,11 @@ TEST_F(DriveNames, LossPowersFollowTheResistancesAndTheHallGain) {
         expectRelative(loss(e.resistor), R * e.current * e.current, 1e-12,
                        where + " " + e.resistor);
       }
+      const double capacitance = 0.004 * p("motor.D") / p("motor.w");
+      expectRelative(c.change(voltage, current, 0.1) / 0.1,
+                     p("motor.convert1.k") * p("motor.Rd4.R") / (p("motor.Rd3.R") + p("motor.Rd4.R")) *
+                         (1 + p("motor.Rd1.R") / p("motor.Rd2.R")) / (p("motor.Ri.R") * capacitance),
+                     1e-9, where + " amplifier gain");
       if (at == 0 && axis >= 2 && axis <= 5) {
         EXPECT_GT(std::fabs(i), 0.1)
             << where << ": the arm's weight needs a current";
