@@ -50,7 +50,8 @@ function m = read_text_result(file)
       k = k + count;
     elseif strcmp(tokens{2}, 'data_1') && count == 2 && numel(lines{k + 1}) >= 25 && ...
            all(lines{k + 1}(1:25) == ' ') && numel(sscanf(lines{k + 1}, '%f')) == columns - 1
-      % Its final time still blank.
+      % Its final time still blank: the writer keeps 25 blanks for it at
+      % the start of row 2.
       [first, k] = read_rows(lines, k, complete, 1, columns, 'data_1', file);
       value = [first; NaN, sscanf(lines{k}, '%f')'];
       k = k + 1;

@@ -26,10 +26,11 @@
 % morvelt" or the end of the session; a folder whose model library a block
 % still has loaded goes once the block frees it. Each folder holds a marker
 % of its session (.morvelt-session: the process, its start time, its pid
-% namespace and the machine's boot id). The first call of a session removes the working folders of
-% sessions that were killed and so could not remove their own; it never
-% touches a folder of a session that is still running, a folder without
-% such a marker, or anything outside $TMPDIR, and follows no links.
+% namespace and the machine's boot id). The first call of a session
+% removes the working folders of sessions that were killed and so could
+% not remove their own; it never touches a folder of a session that is
+% still running, a folder without such a marker, or anything outside
+% $TMPDIR, and follows no links.
 %
 % Errors
 %   "the argument must be the path of an FMU file"
