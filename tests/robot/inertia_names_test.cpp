@@ -32,14 +32,10 @@ class InertiaNames : public RobotPieceTest {
   // initialisation binds the parameters.
   void massMatrix(int cell, double delta, double M[36]) {
     SetUp();
-    int err = 0;
-    declare_(X, DP, nullptr, &err);
-    initwork_(DUSER, IUSER);
+    declareStart();
     if (cell >= 0) DP[cell] += delta;
     int level0 = -1;
-    at(0, 0);
-    dsblock_(&demand, &level0, &time, X, XD, U, DP, IP, LP, F, Y, W, Z, DUSER, IUSER, LUSER, &err);
-    ASSERT_EQ(err, 0);
+    evaluate(0, 0, level0);
     robot::ArmState s{};
     for (int j = 0; j < 6; ++j) s.q[j] = pose[j] * degree;
     double h[36];
