@@ -12,6 +12,9 @@ struct Frame {
   double r[3];     // its origin in the world
 };
 
+// The axis each of joints 1 to 6 turns about: y, x, x, y, x, y.
+constexpr int jointAxes[6] = {1, 0, 0, 1, 0, 1};
+
 // The rotation about x (axis 0) or y (axis 1) that maps vectors resolved in
 // the parent into the child.
 inline void turn(Frame &f, int axis, double q) {
@@ -38,13 +41,12 @@ struct Chain {
 };
 
 inline Chain forwardKinematics(const double q[6]) {
-  const int axes[6] = {1, 0, 0, 1, 0, 1};  // joints 1 to 6: y, x, x, y, x, y
   const double links[7][3] = {{0, 0.351, 0},      {0, 0.324, 0.3}, {0, 0.65, 0}, {0, 0.414, -0.155},
                               {0, 0.186, 0},      {0, 0.125, 0},   {0, 0, 0}};
   Chain c;
   Frame f = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}};
   for (int k = 0; k < 7; ++k) {
-    if (k > 0) turn(f, axes[k - 1], q[k - 1]);
+    if (k > 0) turn(f, jointAxes[k - 1], q[k - 1]);
     c.a[k] = f;
     double d[3];
     resolved(f, links[k], d);

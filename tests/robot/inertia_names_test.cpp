@@ -18,7 +18,6 @@ namespace {
 
 constexpr double degree = 0.0174532925199433;
 const double pose[6] = {30, -45, 60, 20, 70, -30};
-constexpr int jointAxes[6] = {1, 0, 0, 1, 0, 1};  // y, x, x, y, x, y
 
 struct Element {
   const char *name;
@@ -33,14 +32,10 @@ class InertiaNames : public RobotPieceTest {
   // initialisation binds the parameters.
   void massMatrix(int cell, double delta, double M[36]) {
     SetUp();
-    int err = 0;
-    declare_(X, DP, nullptr, &err);
-    initwork_(DUSER, IUSER);
+    declareStart();
     if (cell >= 0) DP[cell] += delta;
     int level0 = -1;
-    at(0, 0);
-    dsblock_(&demand, &level0, &time, X, XD, U, DP, IP, LP, F, Y, W, Z, DUSER, IUSER, LUSER, &err);
-    ASSERT_EQ(err, 0);
+    evaluate(0, 0, level0);
     robot::ArmState s{};
     for (int j = 0; j < 6; ++j) s.q[j] = pose[j] * degree;
     double h[36];
@@ -63,7 +58,7 @@ TEST_F(InertiaNames, EachEntryChangesTheMassMatrixThroughTheJointAxes) {
     // Joint j's axis (a row of its body's rotation), resolved in this frame.
     double a[6][3] = {};
     for (int j = 0; j < std::min(k, 6); ++j) {
-      const double *axis = chain.a[j + 1].T[jointAxes[j]];
+      const double *axis = chain.a[j + 1].T[armchain::jointAxes[j]];
       for (int i = 0; i < 3; ++i)
         a[j][i] = frame.T[i][0] * axis[0] + frame.T[i][1] * axis[1] + frame.T[i][2] * axis[2];
     }

@@ -431,17 +431,9 @@ TEST_F(VelkoranValues, DescribedDriveQuantitiesAndAccelerationReferences) {
 // result computed from one.
 class UnwrittenCells : public RobotPieceTest {
  protected:
-  void evaluate(int level, double t, int &level0) {
-    int err = 0;
-    at(t, level);
-    dsblock_(&demand, &level0, &time, X, XD, U, DP, IP, LP, F, Y, W, Z, DUSER, IUSER, LUSER, &err);
-    ASSERT_EQ(err, 0);
-  }
   // Start values, then every auxiliary and derivative NaN, then the initialisation.
   void initialiseFromNaN(int &level0) {
-    int err = 0;
-    declare_(X, DP, nullptr, &err);
-    initwork_(DUSER, IUSER);
+    declareStart();
     for (double &w : W) w = NAN;
     for (double &f : F) f = NAN;
     evaluate(0, 0, level0);

@@ -35,6 +35,21 @@ class RobotPieceTest : public ::testing::Test {
     currentTime = t;
     demand = level;
   }
+  // The start values and work arrays of a new instance, from declare_ and
+  // initwork_.
+  void declareStart() {
+    int err = 0;
+    declare_(X, DP, nullptr, &err);
+    initwork_(DUSER, IUSER);
+  }
+  // The whole chain through dsblock_ at `t` with demand `level`; `level0` is
+  // the level computed so far, which dsblock_ updates.
+  void evaluate(int level, double t, int &level0) {
+    int err = 0;
+    at(t, level);
+    dsblock_(&demand, &level0, &time, X, XD, U, DP, IP, LP, F, Y, W, Z, DUSER, IUSER, LUSER, &err);
+    ASSERT_EQ(err, 0);
+  }
   bool logged(const std::string &text) const {
     for (const std::string &line : captured::lines())
       if (line.find(text) != std::string::npos) return true;

@@ -174,12 +174,6 @@ std::vector<Law> laws() {
       {"a force of the base", {{mechanics + "b0.frame_b.f[@]", 1}, {force, -1}}},
       {"a torque of the base is a force times a lever", {{mechanics + "b0.frame_a.t[@]", 1}, {force, -1}, {height, -1}}},
       {"a weight's lever turns the base", {{body + "r_CM[@]", 1}, {force, 1}, {baseTorque, -1}}},
-      {"an inertia times an acceleration is a torque", {{body + "I_11", 1}, {jointAcceleration, 1}, {baseTorque, -1}}},
-      {"an inertia times an acceleration is a torque", {{body + "I_22", 1}, {jointAcceleration, 1}, {baseTorque, -1}}},
-      {"an inertia times an acceleration is a torque", {{body + "I_33", 1}, {jointAcceleration, 1}, {baseTorque, -1}}},
-      {"an inertia times an acceleration is a torque", {{body + "I_21", 1}, {jointAcceleration, 1}, {baseTorque, -1}}},
-      {"an inertia times an acceleration is a torque", {{body + "I_31", 1}, {jointAcceleration, 1}, {baseTorque, -1}}},
-      {"an inertia times an acceleration is a torque", {{body + "I_32", 1}, {jointAcceleration, 1}, {baseTorque, -1}}},
       {"a frame's position", {{mechanics + "%.frame_b.r_0[@]", 1}, {height, -1}}},
       {"the load's position", {{mechanics + "load.r_0[@]", 1}, {height, -1}}},
       {"a shape's position", {{mechanics + "%.shape1.rvisobj[@]", 1}, {height, -1}}},
@@ -193,8 +187,12 @@ std::vector<Law> laws() {
     const std::string r = motor + resistor + ".";
     l.push_back({"a resistor's loss is R i^2", {{r + "R", 1}, {current, 2}, {r + "LossPower", -1}}});
   }
-  for (const char *entry : {"I_11", "I_22", "I_33", "I_21", "I_31", "I_32"})
-    l.push_back({"an inertia of the load", {{mechanics + "load.body." + entry, 1}, {jointAcceleration, 1}, {baseTorque, -1}}});
+  for (const char *entry : {"I_11", "I_22", "I_33", "I_21", "I_31", "I_32"}) {
+    l.push_back({"an inertia times an acceleration is a torque",
+                 {{body + entry, 1}, {jointAcceleration, 1}, {baseTorque, -1}}});
+    l.push_back({"an inertia of the load",
+                 {{mechanics + "load.body." + entry, 1}, {jointAcceleration, 1}, {baseTorque, -1}}});
+  }
   return l;
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -63,10 +62,6 @@ class NonFiniteValues : public ::testing::TestWithParam<ShippedLibrary> {
   fmihost::Fmu fmu;
 };
 
-bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
-
 TEST_P(NonFiniteValues, AreRefusedAndLeaveTheValueAsItWas) {
   const auto& d = fmu.description();
   std::vector<double> defaults;
@@ -112,7 +107,7 @@ TEST_P(NonFiniteValues, AreRefusedAndLeaveTheValueAsItWas) {
   EXPECT_EQ(fmi().fmiSetReal(c, stateRefs.data(), 2, pair), fmiError);
   ASSERT_EQ(fmi().fmiGetContinuousStates(c, after.data(), nx), fmiOK);
   EXPECT_EQ(after[0], x[0] + 1);
-  EXPECT_TRUE(std::memcmp(&after[1], &x[1], sizeof(double)) == 0);
+  EXPECT_TRUE(sameBits(after[1], x[1]));
   fmi().fmiTerminate(c);
 }
 

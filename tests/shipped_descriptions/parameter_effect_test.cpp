@@ -63,8 +63,6 @@ const Probe &probeOf(const ShippedLibrary &library) {
   return probes[0];
 }
 
-bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // What one reading shows.
 struct Reading {
   bool ok = false;
@@ -188,7 +186,7 @@ class ParameterEffect : public ::testing::TestWithParam<ShippedLibrary> {
     const std::vector<Reading> changed = evaluate(&cell, value);
     e.refused |= changed.size() < defaults.size() ||
                  std::any_of(changed.begin(), changed.end(), [](const Reading &r) { return !r.ok; });
-    if (!changed.empty()) e.readBack &= same(changed[0].cells[cell], value);
+    if (!changed.empty()) e.readBack &= sameBits(changed[0].cells[cell], value);
     const auto &variables = fmu.description().variables;
     // A described variable that equals the cell wherever it is read, with
     // and without the change, is the cell's own value.
@@ -197,10 +195,11 @@ class ParameterEffect : public ::testing::TestWithParam<ShippedLibrary> {
     for (size_t k = 0; k < std::min(changed.size(), defaults.size()); ++k) {
       const Reading &a = defaults[k], &b = changed[k];
       for (size_t i = 0; i < a.readable.size(); ++i)
-        if (!same(a.readable[i], b.readable[i])) e.readable = true, e.atStart |= k == 0;
+        if (!sameBits(a.readable[i], b.readable[i])) e.readable = true, e.atStart |= k == 0;
       for (size_t i = 0; i < variables.size(); ++i) {
-        mirror[i] = mirror[i] && same(a.described[i], start) && same(b.described[i], value);
-        if (!same(a.described[i], b.described[i])) differs[i] = true, differsAtStart[i] = differsAtStart[i] || k == 0;
+        mirror[i] = mirror[i] && sameBits(a.described[i], start) && sameBits(b.described[i], value);
+        if (!sameBits(a.described[i], b.described[i]))
+          differs[i] = true, differsAtStart[i] = differsAtStart[i] || k == 0;
       }
     }
     for (size_t i = 0; i < variables.size(); ++i) {
@@ -228,10 +227,7 @@ TEST_P(ParameterEffect, DescribedCellsAndOnlyTheyAct) {
   for (size_t k = 0; k < defaults.size(); ++k) {
     ASSERT_TRUE(defaults[k].ok) << "reading " << k;
     for (const auto part : {&Reading::readable, &Reading::described})
-      ASSERT_EQ(std::memcmp((defaults[k].*part).data(), (again[k].*part).data(),
-                            (defaults[k].*part).size() * sizeof(double)),
-                0)
-          << "reading " << k;
+      ASSERT_TRUE(sameBits(defaults[k].*part, again[k].*part)) << "reading " << k;
   }
 
   const std::vector<double> &starts = defaults[0].cells;

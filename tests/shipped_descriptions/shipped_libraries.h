@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 struct ShippedLibrary {
   const char *identifier;
@@ -24,6 +26,12 @@ inline void PrintTo(const ShippedLibrary &library, std::ostream *out) { *out << 
 
 inline std::string fmuPath(const ShippedLibrary &library) {
   return std::string(SHIPPED_FMU_DIR) + "/" + library.identifier + ".fmu";
+}
+
+// Equal bit for bit: a NaN equals the same NaN, and 0 differs from -0.
+inline bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool sameBits(const std::vector<double> &a, const std::vector<double> &b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
 // A description's number attribute (start, min, max).
