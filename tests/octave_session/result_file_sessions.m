@@ -17,9 +17,7 @@ setup = @(stopTime, maxStep) lines( ...
 
 function script = write_script(folder, name, code)
   script = [name '.m'];
-  fid = fopen(fullfile(folder, script), 'w');
-  fputs(fid, code);
-  fclose(fid);
+  fwrite_all(fullfile(folder, script), code);
 end
 
 function assert_tmp_empty(tmp, what)
