@@ -64,8 +64,6 @@ for k = 1:rows(sessions)
   mkdir(tmp);
   [status, output] = run_session(folder, tmp, sessions{k, 2}, paths);
   assert(status == 0, 'a session that %s failed:\n%s', sessions{k, 1}, output);
-  left = dir(tmp);
-  assert(numel(left) == 2, 'a session that %s left %s in TMPDIR', sessions{k, 1}, ...
-         strjoin({left(3:end).name}, ', '));
+  assert_tmp_empty(tmp, ['a session that ' sessions{k, 1}]);
   rmdir(folder, 's');
 end

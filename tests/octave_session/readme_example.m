@@ -70,7 +70,7 @@ ignored = ignored(~cellfun(@isempty, ignored));
 covered = cellfun(@(g) ~isempty(regexp('drive_result.txt', ['^' regexptranslate('wildcard', g) '$'], ...
                                        'once')), ignored);
 assert(any(covered), 'drive_result.txt is not in .gitignore');
-assert(numel(dir(tmp)) == 2, 'the example left files in TMPDIR');
+assert_tmp_empty(tmp, 'the example');
 % The links go first, so that nothing behind them is removed.
 unlink(fullfile(top, 'build'));
 unlink(fullfile(top, 'platform'));

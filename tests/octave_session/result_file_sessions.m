@@ -20,11 +20,6 @@ function script = write_script(folder, name, code)
   fwrite_all(fullfile(folder, script), code);
 end
 
-function assert_tmp_empty(tmp, what)
-  left = dir(tmp);
-  assert(numel(left) == 2, '%s left %s in TMPDIR', what, strjoin({left(3:end).name}, ', '));
-end
-
 % --- File-size limits. The session first runs the block without a limit
 % to learn where the file's parts lie, then sets the limit on itself (the
 % library is unpacked by then) with SIGXFSZ ignored, so that a write beyond
