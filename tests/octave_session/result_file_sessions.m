@@ -5,8 +5,7 @@
 % exactly the rows its header counts, and the session leaves TMPDIR empty.
 confirm_recursive_rmdir(false, 'local');
 fmuDir = getenv('FMU_DIR');
-paths = {getenv('FMU_MEX_DIR'), fullfile(getenv('FMU_SOURCE_DIR'), 'platform', 'toolbox'), ...
-         fullfile(getenv('FMU_SOURCE_DIR'), 'platform', 'simulink')};
+paths = session_paths();
 lines = @(varargin) strjoin(varargin, "\n");
 % Loads Ambrell and defines simulate(name), a run of a block of that name
 % that writes its file, to the stop time with the largest step given.
