@@ -148,6 +148,7 @@ TEST_F(Archive, UnzipsIntoANewFolderAndParses) {
 TEST_F(Archive, RefusesEntriesOutsideTheWorkingFolderOrOnItsMarker) {
   const fs::path outside = root / "outside";
   const char* const leaves = "outside the working folder";
+  const char* const onMarker = "would replace the working folder's session marker";
   const struct {
     std::string name;
     const char* error;
@@ -160,10 +161,10 @@ TEST_F(Archive, RefusesEntriesOutsideTheWorkingFolderOrOnItsMarker) {
       {"\\evil", leaves},
       {"C:/evil", leaves},
       {"..", leaves},
-      {sessionMarkerName, "would replace the working folder's session marker"},
-      {std::string("./") + sessionMarkerName, "would replace the working folder's session marker"},
+      {sessionMarkerName, onMarker},
+      {std::string("./") + sessionMarkerName, onMarker},
       {std::string("binaries/.//./../") + sessionMarkerName, leaves},
-      {std::string(".//") + sessionMarkerName, "would replace the working folder's session marker"},
+      {std::string(".//") + sessionMarkerName, onMarker},
   };
   for (const auto& c : cases) {
     std::vector<Entry> entries = goodEntries();
