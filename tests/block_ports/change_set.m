@@ -120,16 +120,14 @@ bounded = [sv('m', 1, 'Real min="0" max="2.5"', ''), sv('t', 2, 'Real declaredTy
            sv('own', 3, 'Real declaredType="Unit" max="3"', ''), ...
            sv('mn', 1, 'Real min="-2.5" max="0"', neg)];
 boundedCptr = description_cptr(bounded, '<Type name="Unit"><RealType min="-1" max="1"/></Type>');
-range = @(value, name, bound, limit) sprintf(['set_modelvariables_from_changeset_internal: ' ...
-  'The evaluation %s for %s is out of range for the variable: its %s is %s'], value, name, bound, limit);
-cases = {1, '-2', range('-2', 'm', 'min', '0');
-         1, '-1e-300', range('-1e-300', 'm', 'min', '0');
-         1, '2.5 + 1e-12', range('2.5000000000010001', 'm', 'max', '2.5');
-         2, '-1.5', range('-1.5', 't', 'min', '-1');
-         2, '2', range('2', 't', 'max', '1');
-         3, '3.5', range('3.5', 'own', 'max', '3');
-         3, '-2', range('-2', 'own', 'min', '-1');
-         4, '1', range('1', 'mn', 'max', '0')};
+cases = {1, '-2', out_of_range_message('-2', 'm', 'min', '0');
+         1, '-1e-300', out_of_range_message('-1e-300', 'm', 'min', '0');
+         1, '2.5 + 1e-12', out_of_range_message('2.5000000000010001', 'm', 'max', '2.5');
+         2, '-1.5', out_of_range_message('-1.5', 't', 'min', '-1');
+         2, '2', out_of_range_message('2', 't', 'max', '1');
+         3, '3.5', out_of_range_message('3.5', 'own', 'max', '3');
+         3, '-2', out_of_range_message('-2', 'own', 'min', '-1');
+         4, '1', out_of_range_message('1', 'mn', 'max', '0')};
 for k = 1:size(cases, 1)
   log = fake_script();
   ud = with_changes(block_userdata(boundedCptr), cases(k, 1:2));

@@ -7,7 +7,7 @@ work = work_folder();
 cd(work);
 fmu = Pindle(fullfile(getenv('FMU_DIR'), 'Ambrell.fmu'));
 ud = trasko_block_userdata(fmu, 'driven', false);
-p = struct('J1', 0.1, 'J2', 2, 'J3', 2, 'r', 10, 'd', 10, 'c', 1e4);
+p = drive_train_defaults();
 tight = struct('relTol', 1e-10, 'absTol', 1e-12);
 near = @(r, exact) max(max(abs(r.outputs - exact)));
 

@@ -22,13 +22,16 @@ third = trasko_block_userdata(fmu, 'third', false, {'inertia1.J', 1/3});
 assert(str2double(third.BlockConfig.SaveChangeSet.variable.strvalue) == 1/3);
 
 % The run: J3 = 4, c = 2e4, d = 3, the rest the description's values.
-p = struct('J1', 0.1, 'J2', 2, 'J3', 4, 'r', 10, 'd', 3, 'c', 2e4);
+p = drive_train_defaults();
+p.J3 = 4;
+p.c = 2e4;
+p.d = 3;
 r = run_trasko_block('changes/run', ud, struct('inputs', 1, 'relTol', 1e-10, 'absTol', 1e-12));
 assert(isempty(r.error), r.error);
 exact = drive_train_exact(r.time(end), p, 1);
 assert(r.endTime == 1 && max(abs(r.outputs(end, :) - exact)) < 1e-6, ...
        '%s against %s', mat2str(r.outputs(end, :), 8), mat2str(exact, 8));
-unchanged = drive_train_exact(1, setfield(setfield(setfield(p, 'J3', 2), 'c', 1e4), 'd', 10), 1);
+unchanged = drive_train_exact(1, drive_train_defaults(), 1);
 assert(max(abs(exact - unchanged)) > 1e-2);   % the changes matter
 
 % Names that cannot be changed, each refused with its name.
@@ -70,7 +73,6 @@ for value = {-2, '-2'}
   r = run_trasko_block('changes/negative', ...
                        trasko_block_userdata(fmu, 'negative', false, {'inertia3.J', value{1}}), ...
                        struct('inputs', 1));
-  assert(strcmp(r.error, ['set_modelvariables_from_changeset_internal: The evaluation -2 for ' ...
-                          'inertia3.J is out of range for the variable: its min is 0']), r.error);
+  assert(strcmp(r.error, out_of_range_message('-2', 'inertia3.J', 'min', '0')), r.error);
   assert(strcmp(r.errorCallback, 'mdlStart') && isempty(r.time));
 end

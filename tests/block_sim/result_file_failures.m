@@ -73,9 +73,7 @@ for file = {'getter_result.txt', 'unfinished_result.txt'}
   lastwarn('');
   expected = read_text_result(file{1});
   warned = lastwarn();
-  fid = fopen(['crlf_' file{1}], 'w');
-  fwrite(fid, strrep(fileread(file{1}), "\n", "\r\n"));
-  fclose(fid);
+  fwrite_all(['crlf_' file{1}], strrep(fileread(file{1}), "\n", "\r\n"));
   lastwarn('');
   assert(isequal(read_text_result(['crlf_' file{1}]), expected), file{1});
   assert(strcmp(lastwarn(), strrep(warned, file{1}, ['crlf_' file{1}])), lastwarn());

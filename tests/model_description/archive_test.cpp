@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "fmu_archive.h"
 #include "fmu_reader.h"
 #include "private_tmpdir.h"
@@ -47,15 +46,6 @@ void writeZip(const fs::path& file, const std::vector<Entry>& entries) {
     zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
   }
   ASSERT_EQ(zip_close(z), 0);
-}
-
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
 }
 
 // The bytes of everything under `folder`.
@@ -158,6 +148,7 @@ TEST_F(Archive, UnzipsIntoANewFolderAndParses) {
 TEST_F(Archive, RefusesEntriesOutsideTheWorkingFolderOrOnItsMarker) {
   const fs::path outside = root / "outside";
   const char* const leaves = "outside the working folder";
+  const char* const onMarker = "would replace the working folder's session marker";
   const struct {
     std::string name;
     const char* error;
@@ -170,10 +161,10 @@ TEST_F(Archive, RefusesEntriesOutsideTheWorkingFolderOrOnItsMarker) {
       {"\\evil", leaves},
       {"C:/evil", leaves},
       {"..", leaves},
-      {sessionMarkerName, "would replace the working folder's session marker"},
-      {std::string("./") + sessionMarkerName, "would replace the working folder's session marker"},
+      {sessionMarkerName, onMarker},
+      {std::string("./") + sessionMarkerName, onMarker},
       {std::string("binaries/.//./../") + sessionMarkerName, leaves},
-      {std::string(".//") + sessionMarkerName, "would replace the working folder's session marker"},
+      {std::string(".//") + sessionMarkerName, onMarker},
   };
   for (const auto& c : cases) {
     std::vector<Entry> entries = goodEntries();

@@ -2,6 +2,7 @@
 // that ended sessions left: what goes and, above all, what stays.
 #include "working_folders.h"
 
+#include "file_bytes.h"
 #include "private_tmpdir.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -17,21 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writeText(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
-
-std::string readText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Field 22 of /proc/<pid>/stat, read here on its own.
 unsigned long long startTimeOf(pid_t pid) {
-  std::string text = readText("/proc/" + std::to_string(pid) + "/stat");
+  std::string text = readBytes("/proc/" + std::to_string(pid) + "/stat");
   std::istringstream fields(text.substr(text.rfind(')') + 2));
   std::string field;
   for (int k = 3; k <= 22; ++k) fields >> field;
@@ -41,7 +29,7 @@ unsigned long long startTimeOf(pid_t pid) {
 std::string ownNamespace() { return fs::read_symlink("/proc/self/ns/pid").string(); }
 
 std::string ownBoot() {
-  std::string id = readText("/proc/sys/kernel/random/boot_id");
+  std::string id = readBytes("/proc/sys/kernel/random/boot_id");
   return id.substr(0, id.find('\n'));
 }
 
@@ -57,8 +45,8 @@ class WorkingFolders : public PrivateTmpdir {
   fs::path folder(const std::string& name, const std::string& markerText) {
     const fs::path f = work / name;
     fs::create_directories(f);
-    writeText(f / "modelDescription.xml", "<x/>");
-    if (!markerText.empty()) writeText(f / sessionMarkerName, markerText);
+    writeBytes(f / "modelDescription.xml", "<x/>");
+    if (!markerText.empty()) writeBytes(f / sessionMarkerName, markerText);
     return f;
   }
 
@@ -90,7 +78,7 @@ TEST_F(WorkingFolders, ANewFolderCarriesItsSessionsMarker) {
   const std::string name = made.filename().string();
   EXPECT_EQ(name.size(), 10u);
   EXPECT_EQ(name.rfind("fmu_", 0), 0u);
-  EXPECT_EQ(readText(made / sessionMarkerName), marker(getpid(), startTimeOf(getpid())));
+  EXPECT_EQ(readBytes(made / sessionMarkerName), marker(getpid(), startTimeOf(getpid())));
   // A live session's folder stays.
   EXPECT_EQ(remove_folders_of_ended_sessions(), 0);
   EXPECT_TRUE(fs::exists(made / sessionMarkerName));
@@ -102,8 +90,8 @@ TEST_F(WorkingFolders, OnlyFoldersOfEndedSessionsGo) {
   const unsigned long long ownStart = startTimeOf(getpid());
   const fs::path outside = root / "outside";
   fs::create_directories(outside);
-  writeText(outside / "keep.txt", "kept");
-  writeText(outside / sessionMarkerName, dead);
+  writeBytes(outside / "keep.txt", "kept");
+  writeBytes(outside / sessionMarkerName, dead);
 
   // A zombie: ended, not yet reaped.
   const pid_t zombie = fork();
@@ -150,8 +138,8 @@ TEST_F(WorkingFolders, OnlyFoldersOfEndedSessionsGo) {
   EXPECT_TRUE(fs::exists(linkedMarker));
   EXPECT_TRUE(fs::is_symlink(work / "fmu_linked"));
   EXPECT_FALSE(fs::exists(withLink));
-  EXPECT_EQ(readText(outside / "keep.txt"), "kept");
-  EXPECT_EQ(readText(outside / sessionMarkerName), dead);
+  EXPECT_EQ(readBytes(outside / "keep.txt"), "kept");
+  EXPECT_EQ(readBytes(outside / sessionMarkerName), dead);
   waitpid(zombie, nullptr, 0);
 }
 

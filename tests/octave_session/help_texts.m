@@ -39,9 +39,7 @@ assert_error(@() Pindle(fullfile(getenv('FMU_DIR'), 'Ambrell.fmu'), 1), ...
 assert_error(@() morvelt(1), 'the argument must be the path of an FMU file', 'morvelt');
 % An FMU that cannot be read: Pindle raises morvelt's own error.
 notZip = [tempname() '.fmu'];
-fid = fopen(notZip, 'w');
-fputs(fid, 'not a zip archive');
-fclose(fid);
+fwrite_all(notZip, 'not a zip archive');
 try
   Pindle(notZip);
   error('Pindle read a file that is no zip archive');

@@ -37,9 +37,7 @@ Trasko('delete', h);
 assert(entries(work) == 0, 'the folder stayed after the block freed the library');
 
 % --- Whole sessions, each with a TMPDIR of its own.
-paths = {getenv('FMU_MEX_DIR'), fullfile(getenv('FMU_SOURCE_DIR'), 'platform', 'toolbox'), ...
-         fullfile(getenv('FMU_SOURCE_DIR'), 'platform', 'simulink'), ...
-         fullfile(getenv('FMU_SOURCE_DIR'), 'scripts')};
+paths = [session_paths(), {fullfile(getenv('FMU_SOURCE_DIR'), 'scripts')}];
 lines = @(varargin) strjoin(varargin, "\n");
 loadAndRun = lines( ...
   'f = {};', ...
@@ -64,8 +62,6 @@ for k = 1:rows(sessions)
   mkdir(tmp);
   [status, output] = run_session(folder, tmp, sessions{k, 2}, paths);
   assert(status == 0, 'a session that %s failed:\n%s', sessions{k, 1}, output);
-  left = dir(tmp);
-  assert(numel(left) == 2, 'a session that %s left %s in TMPDIR', sessions{k, 1}, ...
-         strjoin({left(3:end).name}, ', '));
+  assert_tmp_empty(tmp, ['a session that ' sessions{k, 1}]);
   rmdir(folder, 's');
 end

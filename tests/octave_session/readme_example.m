@@ -28,7 +28,7 @@ assert(status == 0, 'the example failed:\n%s', output);
 % with inertia3.J = 4 and spring.c = 2e4, the torque 2 sin(5 t), and a step
 % of the torque to 1 at t = 0.4 (from rest: the constant torque's response
 % 0.4 later), all at t = 1.
-p = struct('J1', 0.1, 'J2', 2, 'J3', 2, 'r', 10, 'd', 10, 'c', 1e4);
+p = drive_train_defaults();
 heavy = p;
 heavy.J3 = 4;
 heavy.c = 2e4;
@@ -70,7 +70,7 @@ ignored = ignored(~cellfun(@isempty, ignored));
 covered = cellfun(@(g) ~isempty(regexp('drive_result.txt', ['^' regexptranslate('wildcard', g) '$'], ...
                                        'once')), ignored);
 assert(any(covered), 'drive_result.txt is not in .gitignore');
-assert(numel(dir(tmp)) == 2, 'the example left files in TMPDIR');
+assert_tmp_empty(tmp, 'the example');
 % The links go first, so that nothing behind them is removed.
 unlink(fullfile(top, 'build'));
 unlink(fullfile(top, 'platform'));

@@ -5,8 +5,7 @@
 % exactly the rows its header counts, and the session leaves TMPDIR empty.
 confirm_recursive_rmdir(false, 'local');
 fmuDir = getenv('FMU_DIR');
-paths = {getenv('FMU_MEX_DIR'), fullfile(getenv('FMU_SOURCE_DIR'), 'platform', 'toolbox'), ...
-         fullfile(getenv('FMU_SOURCE_DIR'), 'platform', 'simulink')};
+paths = session_paths();
 lines = @(varargin) strjoin(varargin, "\n");
 % Loads Ambrell and defines simulate(name), a run of a block of that name
 % that writes its file, to the stop time with the largest step given.
@@ -17,14 +16,7 @@ setup = @(stopTime, maxStep) lines( ...
 
 function script = write_script(folder, name, code)
   script = [name '.m'];
-  fid = fopen(fullfile(folder, script), 'w');
-  fputs(fid, code);
-  fclose(fid);
-end
-
-function assert_tmp_empty(tmp, what)
-  left = dir(tmp);
-  assert(numel(left) == 2, '%s left %s in TMPDIR', what, strjoin({left(3:end).name}, ', '));
+  fwrite_all(fullfile(folder, script), code);
 end
 
 % --- File-size limits. The session first runs the block without a limit

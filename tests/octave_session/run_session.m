@@ -7,9 +7,7 @@ function [status, output] = run_session(folder, tmpdir, code, paths)
     paths = {};
   end
   script = fullfile(folder, 'session_script.m');
-  fid = fopen(script, 'w');
-  fputs(fid, code);
-  fclose(fid);
+  fwrite_all(script, code);
   [status, output] = system(session_command(folder, tmpdir, 'session_script.m', paths));
   delete(script);
 end

@@ -253,11 +253,17 @@ TEST_F(TextResultFile, RowsBeforeDataOneAreNotWritten) {
   EXPECT_EQ(readAll(path), fixtureHeader);
 }
 
+// The writer's failure for the file, the time and the reason following.
+std::string writeFailure(const fs::path& path, const std::string& atTime) {
+  return "Could not write the result file \"" + path.string() + "\" " + atTime;
+}
+
+const std::string changed = "the file was changed by another program";
+
 // What another program may do to the file between two rows: the next row
 // is refused with the reason, nothing more is written, and what the other
 // program left is left alone.
 TEST_F(TextResultFile, AFileChangedByAnotherProgramStopsTheWritesAndIsLeftAlone) {
-  const std::string changed = "the file was changed by another program";
   struct Case {
     const char* what;
     void (*act)(const fs::path&);
@@ -284,9 +290,7 @@ TEST_F(TextResultFile, AFileChangedByAnotherProgramStopsTheWritesAndIsLeftAlone)
     const std::string left = fs::exists(path) ? readAll(path) : "";
     std::string failure;
     EXPECT_FALSE(text_result_row(&writer, 0.5, &failure)) << c.what;
-    EXPECT_EQ(failure, "Could not write the result file \"" + path.string() + "\" at t = 0.5: " +
-                           c.reason)
-        << c.what;
+    EXPECT_EQ(failure, writeFailure(path, "at t = 0.5: " + c.reason)) << c.what;
     EXPECT_TRUE(text_result_row(&writer, 0.75));  // reported once; nothing more written
     EXPECT_TRUE(text_result_close(&writer, 1));
     EXPECT_EQ(fs::exists(path) ? readAll(path) : "", left) << c.what;
@@ -307,8 +311,7 @@ TEST_F(TextResultFile, ASecondWriterOfTheSameFileStopsTheFirst) {
   ASSERT_EQ(text_result_open(&second, builder.record(), path.c_str()), 1);
   std::string failure;
   EXPECT_FALSE(text_result_row(&writer, 0.5, &failure));
-  EXPECT_EQ(failure, "Could not write the result file \"" + path.string() +
-                         "\" at t = 0.5: the file was changed by another program");
+  EXPECT_EQ(failure, writeFailure(path, "at t = 0.5: " + changed));
   EXPECT_TRUE(text_result_close(&writer, 0.5));
   runWhole(&second, secondValues);
   EXPECT_EQ(readAll(path), wholeRun);
@@ -334,8 +337,7 @@ TEST_F(TextResultFile, AFileWrittenUpToTheSameSizeByAnotherWriterIsChanged) {
   ASSERT_NE(secondFile.find("0 0.75 -1.5"), std::string::npos);
   std::string failure;
   EXPECT_FALSE(text_result_row(&writer, 0.5, &failure));
-  EXPECT_EQ(failure, "Could not write the result file \"" + path.string() +
-                         "\" at t = 0.5: the file was changed by another program");
+  EXPECT_EQ(failure, writeFailure(path, "at t = 0.5: " + changed));
   EXPECT_TRUE(text_result_close(&writer, 1));
   EXPECT_EQ(readAll(path), secondFile);
   text_result_release(&second);
@@ -373,8 +375,7 @@ TEST_F(TextResultFile, WritesWaitForTheLockOfAnotherWriter) {
                                      });
   EXPECT_EQ(seen, started) << "written while another writer held the lock";
   EXPECT_FALSE(written);
-  EXPECT_EQ(failure, "Could not write the result file \"" + path.string() +
-                         "\" at t = 0.5: the file was changed by another program");
+  EXPECT_EQ(failure, writeFailure(path, "at t = 0.5: " + changed));
   EXPECT_TRUE(text_result_close(&writer, 1));
   EXPECT_EQ(readAll(path), "other\n");
 
@@ -438,8 +439,7 @@ TEST_F(TextResultFile, ALimitReachedInARowLeavesTheCompleteRowsCounted) {
     EXPECT_TRUE(text_result_row(&writer, 0.75));
     EXPECT_TRUE(text_result_close(&writer, 1));
   }
-  EXPECT_EQ(failure, "Could not write the result file \"" + path.string() +
-                         "\" at t = 0.5: File too large");
+  EXPECT_EQ(failure, writeFailure(path, "at t = 0.5: File too large"));
   EXPECT_EQ(readAll(path), fileOfTheFirstRow);
 }
 
@@ -464,7 +464,7 @@ TEST_F(TextResultFile, ALimitReachedInDataOneOrTheFinalRowIsReported) {
       EXPECT_EQ(text_result_row(&writer, 0, &failure), true);
       EXPECT_EQ(text_result_close(&writer, 1, &failure), c.startFails);
     }
-    EXPECT_EQ(failure, "Could not write the result file \"" + path.string() + "\" " + c.failure);
+    EXPECT_EQ(failure, writeFailure(path, c.failure));
     EXPECT_EQ(readAll(path), c.file) << c.limit;
   }
 }
@@ -481,8 +481,7 @@ TEST_F(TextResultFile, AFailingGetterStopsTheRowsInsteadOfWritingOldValues) {
     values.failing = getter;
     std::string failure;
     EXPECT_FALSE(text_result_row(&writer, 0.5, &failure));
-    EXPECT_EQ(failure, "Could not write the result file \"" + path.string() + "\" at t = 0.5: " +
-                           getter + " failed");
+    EXPECT_EQ(failure, writeFailure(path, "at t = 0.5: " + std::string(getter) + " failed"));
     EXPECT_TRUE(text_result_close(&writer, 1));
     EXPECT_EQ(readAll(path), fileOfTheFirstRow) << getter;
   }
@@ -491,8 +490,7 @@ TEST_F(TextResultFile, AFailingGetterStopsTheRowsInsteadOfWritingOldValues) {
   ASSERT_EQ(text_result_open(&writer, builder.record(), path.c_str()), 1);
   std::string failure;
   EXPECT_FALSE(text_result_start(&writer, sourceOf(&values), 0, &failure));
-  EXPECT_EQ(failure, "Could not write the result file \"" + path.string() +
-                         "\" at t = 0: fmiGetInteger failed");
+  EXPECT_EQ(failure, writeFailure(path, "at t = 0: fmiGetInteger failed"));
   EXPECT_TRUE(text_result_close(&writer, 1));
   EXPECT_EQ(readAll(path), fixtureHeader);
 }
